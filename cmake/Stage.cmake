@@ -1,0 +1,26 @@
+# Helpers that place build products and data files into the staging installation tree.
+
+# lum_stage_executable(target subdir): the program lands in ${LUM_STAGE}/subdir.
+function(lum_stage_executable target subdir)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${LUM_STAGE}/${subdir}")
+endfunction()
+
+# lum_stage_files(DEST subdir FILES a b ...): copies source files into the stage when they change.
+function(lum_stage_files)
+  cmake_parse_arguments(ARG "" "DEST;TARGET" "FILES" ${ARGN})
+  set(outputs)
+  foreach(f IN LISTS ARG_FILES)
+    get_filename_component(name "${f}" NAME)
+    get_filename_component(abs "${f}" ABSOLUTE)
+    set(out "${LUM_STAGE}/${ARG_DEST}/${name}")
+    add_custom_command(OUTPUT "${out}"
+      COMMAND ${CMAKE_COMMAND} -E make_directory "${LUM_STAGE}/${ARG_DEST}"
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different "${abs}" "${out}"
+      DEPENDS "${abs}" VERBATIM)
+    list(APPEND outputs "${out}")
+  endforeach()
+  if(NOT ARG_TARGET)
+    string(MAKE_C_IDENTIFIER "stage_${ARG_DEST}" ARG_TARGET)
+  endif()
+  add_custom_target(${ARG_TARGET} ALL DEPENDS ${outputs})
+endfunction()

@@ -1,0 +1,89 @@
+#include "shell/startup.h"
+
+#include "core/modfso.h"
+#include "core/specialfolders.h"
+#include "games/gamewindow.h"
+#include "shell/editorstate.h"
+#include "shell/frmmain.h"
+#include "shell/projectcommands.h"
+#include "ui/messages.h"
+#include "ui/screencheck.h"
+#include "ui/singleinstance.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+EditorStateRecord EditorState;
+
+bool ActivatePrevInstance()
+{
+    return ClaimSingleInstance(QStringLiteral("LUMCreator"));
+}
+
+bool CheckScreenSize(int width, int height)
+{
+    if (ScreenIsAtLeast(width, height))
+        return true;
+    ShowMessage(nullptr, AppTitle,
+                QStringLiteral("這個程式需要至少 %1 x %2 的熒幕解析度才能執行。").arg(width).arg(height),
+                QMessageBox::Critical);
+    return false;
+}
+
+void PrepareWorkFolder()
+{
+    EditorState.TempFolder = WithSlash(GetTempFolder());
+    const QString exeName = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    EditorState.WorkFolder = EditorState.TempFolder + exeName + QLatin1Char('/');
+    if (FolderExists_FSO(EditorState.WorkFolder))
+        DeleteFolder_FSO(EditorState.WorkFolder);
+    CreateFolder_FSO(EditorState.WorkFolder);
+    const QString longForm = ToLongPath(EditorState.WorkFolder);
+    if (!longForm.isEmpty())
+        EditorState.WorkFolder = WithSlash(longForm);
+}
+
+void BackToMain()
+{
+    if (!AskSaveChanges())
+        return;
+    frmMain *main = frmMain::Load();
+    if (GameWindow *game = EditorState.CurrentGameWindow) {
+        // The main window appears at the game window's place before the game window goes.
+        main->move(game->pos());
+        main->show();
+        game->Unload();
+        if (FolderExists_FSO(EditorState.GameFolder))
+            DeleteFolder_FSO(EditorState.GameFolder);
+        EditorState.CurrentGameWindow = nullptr;
+    } else {
+        main->show();
+    }
+    EditorState.ProjectPath.clear();
+    if (FolderExists_FSO(EditorState.WorkFolder))
+        DeleteFolder_FSO(EditorState.WorkFolder);
+    CreateFolder_FSO(EditorState.WorkFolder);
+    EditorState.IsDirty = false;
+}
+
+bool Main(int *exitCode)
+{
+    *exitCode = 0;
+    if (!ActivatePrevInstance())
+        return false;
+    if (!CheckScreenSize(1024, 768)) {
+        *exitCode = 1;
+        return false;
+    }
+    InstallInUseMessageBox();
+    EditorState.AppFolder = WithSlash(QCoreApplication::applicationDirPath());
+    EditorState.DataIniPath = EditorState.AppFolder + QStringLiteral("data/data.ini");
+    PrepareWorkFolder();
+    const QString docs = GetMyDocFolder();
+    EditorState.ProjectLocation = docs;
+    EditorState.ExportLocation = docs;
+    EditorState.PictureLocation = docs;
+    EditorState.MusicLocation = docs;
+    BackToMain();
+    return true;
+}

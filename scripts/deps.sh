@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs the Debian packages needed to build, run and test the package, when any is missing.
+set -euo pipefail
+
+PACKAGES=(
+  build-essential cmake ninja-build pkg-config git
+  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev
+  qt6-multimedia-dev qt6-webengine-dev qt6-webengine-dev-tools qt6-webchannel-dev
+  qt6-svg-dev qt6-l10n-tools qt6-qpa-plugins
+  libqt6multimedia6 qml6-module-qtquick
+  libzip-dev libsqlcipher-dev sqlcipher libmp3lame-dev lame
+  rime-data-cangjie5 rime-essay
+  fonts-noto-cjk fonts-arphic-ukai fonts-liberation2
+  espeak-ng sox
+  xvfb xauth x11-utils xdotool imagemagick
+  pulseaudio pulseaudio-utils gstreamer1.0-plugins-good gstreamer1.0-plugins-base
+  zip unzip
+  dbus dbus-x11
+)
+
+missing=()
+# Node.js runs the game-logic tests; the Debian package only when no node is installed yet.
+command -v node >/dev/null 2>&1 || PACKAGES+=(nodejs)
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  echo "Installing: ${missing[*]}"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Sets the machine up, builds, and starts the program from the staging tree.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/build.sh
+BUILD_DIR="${BUILD_DIR:-build}"
+if [ -z "${DISPLAY:-}" ]; then
+  # No desktop here: give the program a virtual screen of its own.
+  Xvfb :77 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  export DISPLAY=:77
+  sleep 1
+  echo "No DISPLAY was set: started Xvfb on :77."
+fi
+if [ -x "$BUILD_DIR/stage/Menu" ]; then
+  exec "$BUILD_DIR/stage/Menu"
+fi
+exec "$BUILD_DIR/stage/LUMcreator/LUMCreator"
