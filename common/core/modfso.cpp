@@ -71,7 +71,7 @@ QString stripTrailingSlash(QString path)
 QRegularExpression wildcardExpression(const QString &pattern)
 {
     return QRegularExpression(QRegularExpression::wildcardToRegularExpression(
-                                  pattern, QRegularExpression::UnanchoredWildcardConversion),
+                                  pattern, QRegularExpression::DefaultWildcardConversion),
                               QRegularExpression::CaseInsensitiveOption);
 }
 

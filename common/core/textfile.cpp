@@ -66,9 +66,14 @@ bool WriteTextFile(const QString &text, const QString &path, const QString &mode
             prefix.clear();
     }
 
-    QStringEncoder encoder(*encoding, isUtf8(charset) ? QStringConverter::Flag::WriteBom
-                                                      : QStringConverter::Flag::Default);
-    const QByteArray bytes = encoder.encode(prefix + text);
+    QByteArray bytes;
+    if (isUtf8(charset)) {
+        // The mark is written even for an empty text: readers know the file's character set by it.
+        bytes = QByteArray("\xEF\xBB\xBF") + (prefix + text).toUtf8();
+    } else {
+        QStringEncoder encoder(*encoding);
+        bytes = encoder.encode(prefix + text);
+    }
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {

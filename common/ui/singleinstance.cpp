@@ -20,8 +20,7 @@ void BringVisibleWindowForward()
     if (!target || !target->isVisible()) {
         target = nullptr;
         for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (w->isVisible() && w->isWindow() && !(w->windowFlags() & Qt::Tool) &&
-                w->windowType() != Qt::ToolTip && w->windowType() != Qt::Popup) {
+            if (w->isVisible() && (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog)) {
                 target = w;
                 break;
             }

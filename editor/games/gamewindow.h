@@ -19,9 +19,13 @@ public:
     int Game() const { return m_game; }
     QString GameTitle() const;
 
-    // Writes the content files into GameFolder, then packs the working folder into path.
+    // Writes the content files into GameFolder, then packs the working folder into path. A game's
+    // override writes its own files and ends with GameWindow::SaveGame(path), which does the packing
+    // (the earlier archive at path survives a failed pack).
     virtual bool SaveGame(const QString& path);
-    // Reads the content files from GameFolder. On false the window has unloaded itself.
+    // Reads the content files from GameFolder into the window, which the project commands loaded.
+    // On false the window has unloaded itself. A game's override reads its files (Unload() and false
+    // when a read fails) and ends with GameWindow::OpenGame(), which shows the content.
     virtual bool OpenGame();
     // Redisplays the content area from the window's data.
     virtual void RefreshGame();

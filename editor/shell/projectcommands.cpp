@@ -1,27 +1,84 @@
 #include "shell/projectcommands.h"
 
+#include "core/modfso.h"
 #include "games/gamewindow.h"
 #include "shell/editorstate.h"
+#include "shell/frmloading.h"
+#include "shell/frmmain.h"
 #include "ui/messages.h"
 
-// First steps only: saving and opening land with the archive work.
+#include <QCoreApplication>
+
+namespace {
+
+const QString ProjectExtension = QStringLiteral("lum");
+
+// Every result but a true one counts as failure, the empty result of an unknown action included.
+bool succeeded(const QVariant& result)
+{
+    return result.typeId() == QMetaType::Bool && result.toBool();
+}
+
+} // namespace
+
+QList<FileFilter> ProjectFileFilter()
+{
+    return {{AppTitle + QStringLiteral(" file (*.") + ProjectExtension + QStringLiteral(")"),
+             QStringLiteral("*.") + ProjectExtension},
+            {QStringLiteral("All files (*.*)"), QStringLiteral("*.*")}};
+}
+
 bool SaveProject()
 {
-    return false;
+    GameWindow* window = EditorState.CurrentGameWindow;
+    if (!window)
+        return false;
+    QString path = EditorState.ProjectPath;
+    if (path.isEmpty()) {
+        path = ShowFileDialog(window, SaveDialog, QStringLiteral("Save"), QString(), ProjectFileFilter(),
+                              EditorState.ProjectLocation, ProjectExtension);
+        if (path.isEmpty())
+            return false;
+        EditorState.ProjectLocation = GetFolderPart(path);
+    }
+    if (!succeeded(
+            frmLoading::Loading(window, QStringLiteral("Loading"), QStringLiteral("PerformSave"), path)))
+        return false;
+    EditorState.ProjectPath = path;
+    SetDirty(false);
+    ShowMessage(EditorState.CurrentGameWindow, AppTitle, QStringLiteral("儲存完成。"),
+                QMessageBox::Information);
+    return true;
 }
 
 bool OpenProject()
 {
-    return false;
+    frmMain* main = frmMain::Instance();
+    const QString path = ShowFileDialog(main, OpenDialog, QStringLiteral("Open"), QString(),
+                                        ProjectFileFilter(), EditorState.ProjectLocation, ProjectExtension);
+    if (path.isEmpty())
+        return false;
+    EditorState.ProjectLocation = GetFolderPart(path);
+    if (!succeeded(frmLoading::Loading(main, QStringLiteral("Loading"), QStringLiteral("PerformOpen"), path)))
+        return false;
+    GameWindow* window = EditorState.CurrentGameWindow;
+    if (!window)
+        return false;
+    window->show();
+    QCoreApplication::processEvents();
+    window->RefreshGame();
+    EditorState.ProjectPath = path;
+    SetDirty(false);
+    return true;
 }
 
 bool AskSaveChanges()
 {
     if (!EditorState.IsDirty)
         return true;
-    const auto answer = ShowMessage(EditorState.CurrentGameWindow, AppTitle, QStringLiteral("您是否要儲存檔案？"),
-                                    QMessageBox::Question,
-                                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    const auto answer =
+        ShowMessage(EditorState.CurrentGameWindow, AppTitle, QStringLiteral("您是否要儲存檔案？"),
+                    QMessageBox::Question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     if (answer == QMessageBox::Cancel)
         return false;
     if (answer == QMessageBox::Yes)
@@ -32,4 +89,11 @@ bool AskSaveChanges()
 void SetDirty(bool flag)
 {
     EditorState.IsDirty = flag;
+    GameWindow* window = EditorState.CurrentGameWindow;
+    if (!window)
+        return;
+    const QString name = EditorState.ProjectPath.isEmpty() ? QStringLiteral("Untitled")
+                                                           : GetFileName_FSO(EditorState.ProjectPath);
+    window->setWindowTitle(AppTitle + QStringLiteral(" - ") + name +
+                           (flag ? QStringLiteral("*") : QString()));
 }

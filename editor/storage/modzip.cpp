@@ -1,19 +1,468 @@
 #include "storage/modzip.h"
 
-// Placeholder until the archive wrappers land.
-bool ZipFolder(const QString &, const QString &, const QString &)
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QStringList>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+#include <zip.h>
+
+Q_LOGGING_CATEGORY(lumZip, "lum.zip")
+
+namespace fs = std::filesystem;
+
+namespace {
+
+ReplaceQuestion& replaceQuestion()
 {
-    return false;
+    static ReplaceQuestion question;
+    return question;
 }
-bool UnzipArchive(const QString &, const QString &, const QString &)
+
+std::function<void()>& beforeWriteHook()
 {
-    return false;
+    static std::function<void()> hook;
+    return hook;
 }
-bool FolderFound(const QString &)
+
+// Unix file-type bits as ZIP tools store them in the upper half of the external attributes.
+constexpr zip_uint32_t UnixTypeMask = 0170000;
+constexpr zip_uint32_t UnixSymLink = 0120000;
+constexpr zip_uint32_t UnixFileMode = 0100644;
+constexpr zip_uint32_t UnixFolderMode = 040755;
+constexpr zip_uint32_t DosFolderBit = 0x10;
+
+constexpr qint64 ChunkBytes = 256 * 1024;
+
+// Lets the busy window repaint while an archive is written or read, at most every few milliseconds so
+// the event loop does not cost more than the compression.
+class EventPump
 {
-    return false;
+public:
+    EventPump() { m_clock.start(); }
+    void pump()
+    {
+        if (m_clock.elapsed() < 15)
+            return;
+        m_clock.restart();
+        if (QCoreApplication::instance())
+            QCoreApplication::processEvents();
+    }
+
+private:
+    QElapsedTimer m_clock;
+};
+
+void progressCallback(zip_t*, double, void* state)
+{
+    static_cast<EventPump*>(state)->pump();
 }
-bool IsFolderEmpty(const QString &)
+
+QString zipErrorText(zip_t* archive)
 {
+    return QString::fromLocal8Bit(zip_strerror(archive));
+}
+
+QString openErrorText(int code)
+{
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    const QString text = QString::fromLocal8Bit(zip_error_strerror(&error));
+    zip_error_fini(&error);
+    return text;
+}
+
+fs::path toFs(const QString& path)
+{
+    return fs::path(path.toStdU16String());
+}
+
+struct SourceEntry
+{
+    QString name; // relative, "/"-separated; folders end in "/"
+    QString path; // absolute path on disk (files only)
+    QDateTime modified;
+};
+
+// Depth-first, sorted by name, so the same folder always gives the same archive.
+void listEntries(const QString& folder, const QString& prefix, const QString& skipPath,
+                 std::vector<SourceEntry>* entries)
+{
+    const QFileInfoList infos =
+        QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& info : infos) {
+        if (info.isSymLink()) {
+            qCDebug(lumZip).noquote() << QStringLiteral("Zip: symbolic link left out - ") + info.filePath();
+            continue;
+        }
+        const QString name = prefix + info.fileName();
+        if (info.isDir()) {
+            entries->push_back({name + QLatin1Char('/'), QString(), info.lastModified()});
+            listEntries(info.filePath(), name + QLatin1Char('/'), skipPath, entries);
+        } else if (info.isFile()) {
+            if (!skipPath.isEmpty() && info.canonicalFilePath() == skipPath)
+                continue;
+            entries->push_back({name, info.absoluteFilePath(), info.lastModified()});
+        }
+    }
+}
+
+// A name beside DestPath that nothing uses yet; libzip creates it only when the archive is complete.
+QString freeTemporaryName(const QString& destPath)
+{
+    const QFileInfo dest(destPath);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString candidate =
+            dest.absolutePath() + QStringLiteral("/.") + dest.fileName() +
+            QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        if (!QFileInfo::exists(candidate))
+            return candidate;
+    }
+    return QString();
+}
+
+bool addEntries(zip_t* archive, const std::vector<SourceEntry>& entries, const QByteArray& password,
+                EventPump* pump)
+{
+    for (const SourceEntry& entry : entries) {
+        const QByteArray name = entry.name.toUtf8();
+        zip_int64_t index;
+        zip_uint32_t attributes;
+        if (entry.path.isEmpty()) {
+            QByteArray folderName = name;
+            folderName.chop(1);
+            index = zip_dir_add(archive, folderName.constData(), ZIP_FL_ENC_UTF_8);
+            attributes = (UnixFolderMode << 16) | DosFolderBit;
+        } else {
+            zip_source_t* source = zip_source_file(archive, QFile::encodeName(entry.path).constData(), 0, -1);
+            if (!source) {
+                qCDebug(lumZip).noquote() << QStringLiteral("Zip Failed: ") + entry.path +
+                                                 QStringLiteral(" - ") + zipErrorText(archive);
+                return false;
+            }
+            index = zip_file_add(archive, name.constData(), source, ZIP_FL_ENC_UTF_8);
+            if (index < 0)
+                zip_source_free(source);
+            attributes = UnixFileMode << 16;
+        }
+        if (index < 0) {
+            qCDebug(lumZip).noquote() << QStringLiteral("Zip Failed: ") + entry.name + QStringLiteral(" - ") +
+                                             zipErrorText(archive);
+            return false;
+        }
+        const auto i = zip_uint64_t(index);
+        bool ok = zip_file_set_external_attributes(archive, i, 0, ZIP_OPSYS_UNIX, attributes) == 0;
+        if (entry.path.isEmpty()) {
+            ok = ok && zip_file_set_mtime(archive, i, time_t(entry.modified.toSecsSinceEpoch()), 0) == 0;
+        } else {
+            ok = ok && zip_set_file_compression(archive, i, ZIP_CM_DEFLATE, 9) == 0;
+            if (!password.isEmpty())
+                ok = ok && zip_file_set_encryption(archive, i, ZIP_EM_AES_256, password.constData()) == 0;
+        }
+        if (!ok) {
+            qCDebug(lumZip).noquote() << QStringLiteral("Zip Failed: ") + entry.name + QStringLiteral(" - ") +
+                                             zipErrorText(archive);
+            return false;
+        }
+        pump->pump();
+    }
     return true;
+}
+
+// The entry's path below the target folder, or a null string when the name must not be unpacked:
+// empty, absolute, a drive or a ".." part. Backslashes count as separators, as Windows tools write them.
+QString safeRelativeName(const QString& entryName, bool* isFolder)
+{
+    QString name = entryName;
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    *isFolder = name.endsWith(QLatin1Char('/'));
+    if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.contains(QChar(0)))
+        return QString();
+    if (name.size() >= 2 && name.at(1) == QLatin1Char(':'))
+        return QString();
+    QStringList parts;
+    for (const QString& part : name.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (part == QLatin1String(".."))
+            return QString();
+        if (part != QLatin1String("."))
+            parts << part;
+    }
+    if (parts.isEmpty())
+        return QString();
+    return parts.join(QLatin1Char('/'));
+}
+
+struct PlannedEntry
+{
+    zip_uint64_t index;
+    QString entryName;
+    QString relative;
+    bool isFolder;
+    qint64 modified;
+    bool hasModified;
+};
+
+// Creates the folders of relative below target; refuses to go through a symbolic link, which could lead
+// outside the target folder.
+bool makeFolders(const QString& target, const QString& relative)
+{
+    QString path = target;
+    for (const QString& part : relative.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        path += QLatin1Char('/') + part;
+        const QFileInfo info(path);
+        if (info.isSymLink()) {
+            qCDebug(lumZip).noquote() << QStringLiteral("Unzip Failed: symbolic link in the way - ") + path;
+            return false;
+        }
+        if (info.isDir())
+            continue;
+        if (info.exists() || !QDir().mkdir(path)) {
+            qCDebug(lumZip).noquote() << QStringLiteral("Unzip Failed: cannot create folder ") + path;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool extractFile(zip_t* archive, const PlannedEntry& entry, const QString& path, EventPump* pump)
+{
+    zip_file_t* in = zip_fopen_index(archive, entry.index, 0);
+    if (!in) {
+        qCDebug(lumZip).noquote() << QStringLiteral("Unzip Failed: ") + entry.entryName +
+                                         QStringLiteral(" - ") + zipErrorText(archive);
+        return false;
+    }
+    QFile out(path);
+    bool ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
+    QByteArray buffer(ChunkBytes, Qt::Uninitialized);
+    while (ok) {
+        const zip_int64_t got = zip_fread(in, buffer.data(), zip_uint64_t(buffer.size()));
+        if (got < 0) {
+            qCDebug(lumZip).noquote() << QStringLiteral("Unzip Failed: ") + entry.entryName +
+                                             QStringLiteral(" - ") +
+                                             QString::fromLocal8Bit(zip_file_strerror(in));
+            ok = false;
+        } else if (got == 0) {
+            break;
+        } else {
+            ok = out.write(buffer.constData(), got) == got;
+        }
+        pump->pump();
+    }
+    zip_fclose(in);
+    if (ok && entry.hasModified)
+        out.setFileTime(QDateTime::fromSecsSinceEpoch(entry.modified), QFileDevice::FileModificationTime);
+    out.close();
+    if (!ok) {
+        qCDebug(lumZip).noquote() << QStringLiteral("Unzip Failed: cannot write ") + path;
+        QFile::remove(path);
+    }
+    return ok;
+}
+
+} // namespace
+
+void SetReplaceQuestion(ReplaceQuestion question)
+{
+    replaceQuestion() = std::move(question);
+}
+
+void SetZipBeforeWriteHook(std::function<void()> hook)
+{
+    beforeWriteHook() = std::move(hook);
+}
+
+bool FolderFound(const QString& folder)
+{
+    if (folder.isEmpty())
+        return false;
+    const QFileInfo info(folder);
+    return info.isDir() && info.isExecutable();
+}
+
+bool IsFolderEmpty(const QString& folder)
+{
+    const QStringList names =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        if (!name.startsWith(QLatin1Char('.')))
+            return false;
+    }
+    return true;
+}
+
+bool ZipFolder(const QString& SrcFolder, const QString& DestPath, const QString& password)
+{
+    if (!FolderFound(SrcFolder)) {
+        qCDebug(lumZip).noquote() << QStringLiteral("Zip Failed: SrcFolder does not exists.");
+        return false;
+    }
+    if (IsFolderEmpty(SrcFolder)) {
+        qCDebug(lumZip).noquote() << QStringLiteral("Zip Failed: SrcFolder is empty.");
+        return false;
+    }
+    if (DestPath.isEmpty()) {
+        qCDebug(lumZip).noquote() << QStringLiteral("Zip Failed: DestPath is empty.");
+        return false;
+    }
+    if (!password.isEmpty() && !zip_encryption_method_supported(ZIP_EM_AES_256, 1)) {
+        qCDebug(lumZip).noquote() << QStringLiteral("Zip Failed: encryption is not available.");
+        return false;
+    }
+
+    // An old archive inside the source folder must not be packed into its successor.
+    std::vector<SourceEntry> entries;
+    listEntries(QDir(SrcFolder).absolutePath(), QString(), QFileInfo(DestPath).canonicalFilePath(), &entries);
+
+    const QString temporary = freeTemporaryName(DestPath);
+    if (temporary.isEmpty()) {
+        qCDebug(lumZip).noquote() << QStringLiteral("Zip Failed: no temporary name beside ") + DestPath;
+        return false;
+    }
+    int openError = 0;
+    zip_t* archive = zip_open(QFile::encodeName(temporary).constData(), ZIP_CREATE | ZIP_EXCL, &openError);
+    if (!archive) {
+        qCDebug(lumZip).noquote() << QStringLiteral("Zip Failed: ") + DestPath + QStringLiteral(" - ") +
+                                         openErrorText(openError);
+        return false;
+    }
+    EventPump pump;
+    zip_register_progress_callback_with_state(archive, 0.001, progressCallback, nullptr, &pump);
+    if (!addEntries(archive, entries, password.toUtf8(), &pump)) {
+        zip_discard(archive);
+        return false;
+    }
+    if (beforeWriteHook())
+        beforeWriteHook()();
+    // libzip reads the sources and writes the archive only here; on failure it removes its own
+    // partial file, so neither the temporary name nor the old archive is touched.
+    if (zip_close(archive) != 0) {
+        qCDebug(lumZip).noquote() << QStringLiteral("Zip Failed: ") + DestPath + QStringLiteral(" - ") +
+                                         zipErrorText(archive);
+        zip_discard(archive);
+        QFile::remove(temporary);
+        return false;
+    }
+    const QFileInfo old(DestPath);
+    if (old.isFile())
+        QFile::setPermissions(temporary, old.permissions());
+    std::error_code ec;
+    fs::rename(toFs(temporary), toFs(DestPath), ec);
+    if (ec) {
+        qCDebug(lumZip).noquote() << QStringLiteral("Zip Failed: cannot replace ") + DestPath +
+                                         QStringLiteral(" - ") + QString::fromStdString(ec.message());
+        QFile::remove(temporary);
+        return false;
+    }
+    return true;
+}
+
+bool UnzipArchive(const QString& archivePath, const QString& folder, const QString& password)
+{
+    if (archivePath.isEmpty() || folder.isEmpty() || !QFileInfo(archivePath).isFile()) {
+        qCDebug(lumZip).noquote() << QStringLiteral("Unzip Failed: no archive - ") + archivePath;
+        return false;
+    }
+    int openError = 0;
+    zip_t* archive = zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, &openError);
+    if (!archive) {
+        qCDebug(lumZip).noquote() << QStringLiteral("Unzip Failed: ") + archivePath + QStringLiteral(" - ") +
+                                         openErrorText(openError);
+        return false;
+    }
+    if (!password.isEmpty())
+        zip_set_default_password(archive, password.toUtf8().constData());
+
+    // Every entry is checked before the first one is written: a hostile archive leaves nothing behind.
+    std::vector<PlannedEntry> plan;
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    bool ok = count >= 0;
+    for (zip_int64_t i = 0; ok && i < count; ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(archive, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) {
+            qCDebug(lumZip).noquote()
+                << QStringLiteral("Unzip Failed: unreadable entry - ") + zipErrorText(archive);
+            ok = false;
+            break;
+        }
+        const QString entryName = QString::fromUtf8(st.name);
+        bool isFolder = false;
+        const QString relative = safeRelativeName(entryName, &isFolder);
+        zip_uint8_t opsys = 0;
+        zip_uint32_t attributes = 0;
+        zip_file_get_external_attributes(archive, zip_uint64_t(i), 0, &opsys, &attributes);
+        const bool symLink = opsys == ZIP_OPSYS_UNIX && ((attributes >> 16) & UnixTypeMask) == UnixSymLink;
+        const bool encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
+        if (relative.isNull()) {
+            qCDebug(lumZip).noquote()
+                << QStringLiteral("Unzip Failed: entry outside the folder - ") + entryName;
+            ok = false;
+        } else if (symLink) {
+            qCDebug(lumZip).noquote() << QStringLiteral("Unzip Failed: symbolic link entry - ") + entryName;
+            ok = false;
+        } else if (encrypted &&
+                   (password.isEmpty() || !zip_encryption_method_supported(st.encryption_method, 0))) {
+            qCDebug(lumZip).noquote() << QStringLiteral("Unzip Failed: encrypted entry - ") + entryName;
+            ok = false;
+        } else if (!isFolder && (st.valid & ZIP_STAT_COMP_METHOD) &&
+                   !zip_compression_method_supported(st.comp_method, 0)) {
+            qCDebug(lumZip).noquote() << QStringLiteral("Unzip Failed: unknown compression - ") + entryName;
+            ok = false;
+        } else {
+            plan.push_back({zip_uint64_t(i), entryName, relative, isFolder, qint64(st.mtime),
+                            (st.valid & ZIP_STAT_MTIME) != 0});
+        }
+    }
+
+    QString target;
+    if (ok) {
+        ok = QDir().mkpath(folder);
+        target = QFileInfo(folder).canonicalFilePath();
+        ok = ok && !target.isEmpty();
+        if (!ok)
+            qCDebug(lumZip).noquote() << QStringLiteral("Unzip Failed: cannot create ") + folder;
+    }
+
+    EventPump pump;
+    bool keepAllExisting = false;
+    for (const PlannedEntry& entry : plan) {
+        if (!ok)
+            break;
+        if (entry.isFolder) {
+            ok = makeFolders(target, entry.relative);
+            continue;
+        }
+        const int slash = entry.relative.lastIndexOf(QLatin1Char('/'));
+        if (slash > 0 && !makeFolders(target, entry.relative.left(slash))) {
+            ok = false;
+            break;
+        }
+        const QString path = target + QLatin1Char('/') + entry.relative;
+        const QFileInfo existing(path);
+        if (existing.isSymLink() || existing.isDir()) {
+            qCDebug(lumZip).noquote() << QStringLiteral("Unzip Failed: cannot replace ") + path;
+            ok = false;
+            break;
+        }
+        if (existing.exists()) {
+            if (keepAllExisting)
+                continue;
+            const ReplaceAnswer answer =
+                replaceQuestion() ? replaceQuestion()(entry.entryName) : ReplaceAnswer::Yes;
+            if (answer == ReplaceAnswer::Cancel)
+                keepAllExisting = true;
+            if (answer != ReplaceAnswer::Yes)
+                continue;
+        }
+        ok = extractFile(archive, entry, path, &pump);
+    }
+    zip_discard(archive);
+    return ok;
 }

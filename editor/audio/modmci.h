@@ -1,0 +1,33 @@
+#pragma once
+// The voice recorder and the player of recordings and music. There is one device at a time, as under
+// a single alias: every open first closes whatever was open, without saving it. Everything runs on the
+// UI thread and returns at once; callers find the end of a recording or playback by polling
+// GetDeviceMode. No operation shows a message: results are true/false or a text.
+
+#include <QString>
+
+bool CloseAllDevices();
+bool OpenRecorder();
+// Sets 8-bit unsigned mono at 44100 Hz; false when no device is open or the open one cannot record.
+bool SetRecordFormat();
+// Closes what was open, opens the recorder and records up to the recording limit. False when no
+// recording device is present or the capture could not start.
+bool StartRecording();
+// Writes what was captured as a WAV file. False when nothing was recorded or the file cannot be written.
+bool SaveRecording(const QString& path);
+bool StopDevice();
+// Plays the opened media file from its beginning.
+bool PlayDevice();
+bool CloseDevice();
+// "playing", "stopped" or "recording"; "Fail" when no device is open.
+QString GetDeviceMode();
+bool OpenMediaFile(const QString& path);
+// "AviVideo" for a path ending in ".avi" in any case, else "MPEGVideo".
+QString GetDeviceType(const QString& path);
+// The path the player opens: the file's canonical path, empty when the file does not exist.
+QString GetMciShortPath(const QString& path);
+
+// Longest recording in milliseconds, 300000 (five minutes); a recording stops by itself there.
+constexpr qint64 DefaultRecordingLimitMs = 300000;
+void SetRecordingLimit(qint64 milliseconds);
+qint64 RecordingLimit();

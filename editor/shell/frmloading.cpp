@@ -1,0 +1,172 @@
+#include "shell/frmloading.h"
+
+#include "games/gamewindow.h"
+#include "shell/editorstate.h"
+#include "storage/projectarchive.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPointer>
+#include <QProgressBar>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+
+frmLoading* shownLoading = nullptr;
+
+constexpr int PictureWidth = 255;
+constexpr int PictureHeight = 120;
+
+// The artwork normally comes with the program; without it a plain picture with the word keeps the
+// window usable.
+QPixmap pictureOf(const QString& resource, const QString& word)
+{
+    QPixmap picture;
+    if (QFile::exists(resource))
+        picture.load(resource);
+    if (!picture.isNull())
+        return picture;
+    picture = QPixmap(PictureWidth, PictureHeight);
+    picture.fill(QColor(224, 224, 224));
+    QPainter painter(&picture);
+    painter.setPen(QColor(64, 64, 64));
+    QFont font = painter.font();
+    font.setPixelSize(28);
+    painter.setFont(font);
+    painter.drawText(picture.rect(), Qt::AlignCenter, word);
+    return picture;
+}
+
+QLabel* makePicture(QWidget* parent, const QString& name, const QPixmap& picture)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setGeometry(0, 0, PictureWidth, PictureHeight);
+    label->setScaledContents(true);
+    label->setPixmap(picture);
+    return label;
+}
+
+} // namespace
+
+frmLoading::frmLoading(QWidget* owner) : QDialog(owner, Qt::Tool | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("frmLoading"));
+    setModal(true);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, QColor(224, 224, 224));
+    setPalette(background);
+    setAutoFillBackground(true);
+
+    ImgLoading =
+        makePicture(this, QStringLiteral("ImgLoading"),
+                    pictureOf(QStringLiteral(":/art/editor/loading.png"), QStringLiteral("Loading")));
+    ImgExporting =
+        makePicture(this, QStringLiteral("ImgExporting"),
+                    pictureOf(QStringLiteral(":/art/editor/exporting.png"), QStringLiteral("Exporting")));
+    m_progressBar = new QProgressBar(this);
+    m_progressBar->setObjectName(QStringLiteral("ProgressBar"));
+    m_progressBar->setGeometry(27, 80, 203, 17);
+    m_progressBar->setTextVisible(false);
+    m_progressBar->hide();
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(10);
+    Timer1->setSingleShot(true);
+    connect(Timer1, &QTimer::timeout, this, &frmLoading::Timer1_Timer);
+
+    // Exactly one picture fills the window.
+    setFixedSize(ImgExporting->size());
+    if (owner) {
+        move(owner->frameGeometry().center() - rect().center());
+    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        move(screen->geometry().center() - rect().center());
+    }
+}
+
+frmLoading::~frmLoading()
+{
+    if (shownLoading == this)
+        shownLoading = nullptr;
+}
+
+frmLoading* frmLoading::Instance()
+{
+    return shownLoading;
+}
+
+QVariant frmLoading::Loading(QWidget* owner, const QString& picture, const QString& action,
+                             const QVariant& argument)
+{
+    // Held by pointer: the owner deletes its children, should it go while the action runs.
+    QPointer<frmLoading> window = new frmLoading(owner);
+    shownLoading = window;
+    window->ActionResult = QVariant();
+    window->PendingAction = action;
+    window->ActionArgument = argument;
+    window->ShowBg(picture);
+    window->Timer1->start();
+    window->exec();
+    QVariant result;
+    if (window) {
+        result = window->ActionResult;
+        delete window;
+    }
+    shownLoading = nullptr;
+    return result;
+}
+
+void frmLoading::HideImages()
+{
+    ImgLoading->hide();
+    ImgExporting->hide();
+}
+
+void frmLoading::ShowBg(const QString& picture)
+{
+    HideImages();
+    if (picture == QLatin1String("Exporting"))
+        ImgExporting->show();
+    else if (picture == QLatin1String("Loading"))
+        ImgLoading->show();
+}
+
+void frmLoading::Timer1_Timer()
+{
+    Timer1->stop();
+    // The window is painted before the work blocks the event loop.
+    QCoreApplication::processEvents();
+    const QString path = ActionArgument.toString();
+    if (PendingAction == QLatin1String("ExportGame")) {
+        GameWindow* game = EditorState.CurrentGameWindow;
+        ActionResult = game ? game->Export(path) : false;
+    } else if (PendingAction == QLatin1String("PerformSave")) {
+        ActionResult = WriteProjectArchive(path);
+    } else if (PendingAction == QLatin1String("PerformOpen")) {
+        ActionResult = ReadProjectArchive(path);
+    }
+    m_finished = true;
+    done(QDialog::Accepted);
+}
+
+// The window goes away only when its action has finished; Escape or a close request meanwhile would
+// leave the action's result behind.
+void frmLoading::reject()
+{
+    if (m_finished)
+        QDialog::reject();
+}
+
+void frmLoading::closeEvent(QCloseEvent* event)
+{
+    if (m_finished)
+        QDialog::closeEvent(event);
+    else
+        event->ignore();
+}

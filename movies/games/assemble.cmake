@@ -1,0 +1,26 @@
+# Builds one game movie (cmake -P): the page template with the shared style, logic and engine and the game's
+# own part written into it, so the movie is a single self-contained document.
+#   -DSRC=<folder of the sources> -DGAME=<1..5> -DOUT=<movie file>
+foreach(var SRC GAME OUT)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "assemble.cmake needs -D${var}=...")
+  endif()
+endforeach()
+
+file(READ "${SRC}/template.html" page)
+file(READ "${SRC}/engine.css" style)
+file(READ "${SRC}/logic.js" logic)
+file(READ "${SRC}/engine.js" engine)
+file(READ "${SRC}/game${GAME}.js" game)
+
+# Node's export line has no use in the page.
+string(REPLACE "if (typeof module === 'object' && module.exports) module.exports = LumLogic;" "" logic "${logic}")
+
+string(REPLACE "/*@STYLE@*/" "${style}" page "${page}")
+string(REPLACE "/*@LOGIC@*/" "${logic}" page "${page}")
+string(REPLACE "/*@ENGINE@*/" "${engine}" page "${page}")
+string(REPLACE "/*@GAME@*/" "${game}" page "${page}")
+
+# Written beside the target and renamed, so a half-written movie is never picked up.
+file(WRITE "${OUT}.part" "${page}")
+file(RENAME "${OUT}.part" "${OUT}")

@@ -1,0 +1,913 @@
+/* The page side shared by the five games: screens, keyboard, sounds, music and the commands to the player.
+   Each game's own part calls LumEngine.boot with what makes it different. */
+var LumEngine = (function () {
+  'use strict';
+  var L = LumLogic;
+
+  // ---------------------------------------------------------------- small helpers
+
+  function h(tag, attrs, children) {
+    var el = document.createElement(tag);
+    if (attrs) {
+      Object.keys(attrs).forEach(function (k) {
+        var v = attrs[k];
+        if (v === undefined || v === null || v === false) return;
+        if (k === 'class') el.className = v;
+        else if (k === 'text') el.textContent = v;
+        else if (k.slice(0, 2) === 'on') el.addEventListener(k.slice(2), v);
+        else el.setAttribute(k, v === true ? '' : v);
+      });
+    }
+    [].concat(children === undefined ? [] : children).forEach(function (c) {
+      if (c === null || c === undefined || c === false) return;
+      el.appendChild(typeof c === 'string' || typeof c === 'number' ? document.createTextNode(String(c)) : c);
+    });
+    return el;
+  }
+
+  function $(id) {
+    return document.getElementById(id);
+  }
+
+  function now() {
+    return performance.now();
+  }
+
+  function sendCommand(command, args) {
+    if (typeof window.fscommand === 'function') {
+      try {
+        window.fscommand(command, args);
+      } catch (e) {
+        /* the page keeps working without a player */
+      }
+    }
+  }
+
+  // ---------------------------------------------------------------- sound effects, synthesised
+
+  var Sound = {
+    ctx: null,
+    ensure: function () {
+      if (!this.ctx) {
+        var AC = window.AudioContext || window.webkitAudioContext;
+        if (!AC) return null;
+        try {
+          this.ctx = new AC();
+        } catch (e) {
+          return null;
+        }
+      }
+      if (this.ctx.state === 'suspended') this.ctx.resume();
+      return this.ctx;
+    },
+    tone: function (freq, at, dur, type, gain) {
+      var ctx = this.ensure();
+      if (!ctx) return;
+      var t = ctx.currentTime + at;
+      var osc = ctx.createOscillator();
+      var g = ctx.createGain();
+      osc.type = type || 'sine';
+      osc.frequency.setValueAtTime(freq, t);
+      g.gain.setValueAtTime(0.0001, t);
+      g.gain.exponentialRampToValueAtTime(gain || 0.18, t + 0.015);
+      g.gain.exponentialRampToValueAtTime(0.0001, t + dur);
+      osc.connect(g);
+      g.connect(ctx.destination);
+      osc.start(t);
+      osc.stop(t + dur + 0.05);
+    },
+    right: function () {
+      this.tone(784, 0, 0.14, 'triangle', 0.22);
+      this.tone(1175, 0.09, 0.24, 'triangle', 0.2);
+    },
+    wrong: function () {
+      this.tone(220, 0, 0.16, 'square', 0.08);
+      this.tone(165, 0.12, 0.26, 'square', 0.08);
+    },
+    missed: function () {
+      this.tone(392, 0, 0.18, 'sine', 0.16);
+      this.tone(294, 0.16, 0.34, 'sine', 0.16);
+    },
+    key: function () {
+      this.tone(1320, 0, 0.04, 'sine', 0.05);
+    },
+    tick: function () {
+      this.tone(1000, 0, 0.06, 'square', 0.04);
+    },
+    fanfare: function () {
+      var notes = [523, 659, 784, 1047];
+      for (var i = 0; i < notes.length; i++) this.tone(notes[i], i * 0.12, 0.3, 'triangle', 0.18);
+    },
+  };
+
+  // ---------------------------------------------------------------- music and recorded prompts
+
+  var Music = {
+    el: null,
+    vol: 1,
+    start: function (ref, vol) {
+      var url = L.dataUrl(ref);
+      if (!url) return;
+      if (!this.el) {
+        this.el = new Audio();
+        this.el.loop = true;
+        this.el.src = url;
+      }
+      this.vol = Math.max(0, Math.min(1, vol / 100));
+      this.el.volume = this.vol;
+      var p = this.el.play();
+      if (p && p.catch) p.catch(function () {});
+    },
+    duck: function (on) {
+      if (this.el) this.el.volume = on ? this.vol * 0.3 : this.vol;
+    },
+    stop: function () {
+      if (this.el) this.el.pause();
+    },
+  };
+
+  var Prompt = {
+    el: null,
+    play: function (ref) {
+      this.stop();
+      var url = L.dataUrl(ref);
+      if (!url) return;
+      var a = new Audio(url);
+      this.el = a;
+      Music.duck(true);
+      a.addEventListener('ended', function () {
+        Music.duck(false);
+      });
+      a.addEventListener('error', function () {
+        Music.duck(false);
+      });
+      var p = a.play();
+      if (p && p.catch)
+        p.catch(function () {
+          Music.duck(false);
+        });
+    },
+    stop: function () {
+      if (this.el) this.el.pause();
+      this.el = null;
+      Music.duck(false);
+    },
+  };
+
+  // ---------------------------------------------------------------- the engine
+
+  var cfg = null;
+  var data = null;
+  var round = null;
+  var screen = 'loading';
+  var errorText = '';
+  var loopTimer = 0;
+  var resultShownAt = 0;
+  var lastSecond = -1;
+  var quitSent = false;
+  var composing = false;
+  var view = {};
+
+  function quit() {
+    if (quitSent) return;
+    quitSent = true;
+    Prompt.stop();
+    Music.stop();
+    if (loopTimer) clearInterval(loopTimer);
+    loopTimer = 0;
+    sendCommand('QUIT', '');
+    $('goodbye').hidden = false;
+  }
+
+  function setScreen(name, content) {
+    screen = name;
+    var s = $('screen');
+    s.className = 'screen-' + name;
+    s.textContent = '';
+    [].concat(content).forEach(function (c) {
+      if (c) s.appendChild(c);
+    });
+    hideImeNotice();
+  }
+
+  function chip(id, label, unit) {
+    return h('div', { class: 'chip' }, [
+      h('span', { class: 'k', text: label }),
+      h('span', { class: 'v' }, [h('span', { id: id, text: '0' }), unit ? h('small', { text: unit }) : null]),
+    ]);
+  }
+
+  function buildFrame() {
+    var stage = h('div', { id: 'stage', class: 'g' + cfg.game }, [
+      h('header', { id: 'topbar' }, [
+        h('div', { class: 'badge', text: String(cfg.game) }),
+        h('div', { id: 'gameTitle', text: cfg.title }),
+        h('div', { id: 'stats' }, [
+          chip('statScore', '分數'),
+          chip('statProgress', cfg.mode === 'passage' ? '進度' : '題目'),
+          chip('statAccuracy', '準確率', '%'),
+          chip('statSpeed', '速度', cfg.mode === 'keys' ? '鍵/分' : '字/分'),
+        ]),
+        h('button', { id: 'btnExit', title: '離開', onclick: quit }, [h('span', { class: 'x', text: '✕' }), '離開']),
+      ]),
+      h('main', { id: 'screen' }),
+      h('div', { id: 'imeNotice', hidden: true }),
+      h('div', { id: 'goodbye', hidden: true, text: '再見！' }),
+    ]);
+    document.body.appendChild(stage);
+    document.title = cfg.title;
+  }
+
+  function showImeNotice(text, small) {
+    var n = $('imeNotice');
+    n.textContent = '';
+    n.appendChild(document.createTextNode(text));
+    if (small) n.appendChild(h('small', { text: small }));
+    n.hidden = false;
+  }
+  function hideImeNotice() {
+    var n = $('imeNotice');
+    if (n) n.hidden = true;
+  }
+
+  function updateStats() {
+    var score = 0;
+    var progress = '0';
+    var acc = 0;
+    var speed = 0;
+    if (round) {
+      score = round.liveScore ? round.liveScore() : round.score;
+      acc = round.accuracy();
+      speed = round.speed();
+      if (cfg.mode === 'passage') {
+        var live = round.phase === 'ask' ? round.live : round.outcomes[0] ? { typed: round.outcomes[0].typedChars } : null;
+        var len = Array.from(round.questions[0].qn.replace(/[\r\n]/g, '')).length;
+        progress = (live ? Math.min(live.typed, len) : 0) + '/' + len;
+      } else {
+        progress = Math.min(round.index + 1, round.questions.length) + '/' + round.questions.length;
+      }
+    } else if (data && data.questions) {
+      progress = '0/' + data.questions.length;
+    }
+    $('statScore').textContent = String(score);
+    $('statProgress').textContent = progress;
+    $('statAccuracy').textContent = round ? String(acc) : '—';
+    $('statSpeed').textContent = String(speed);
+  }
+
+  // ---------------------------------------------------------------- loading
+
+  function showLoading() {
+    setScreen('loading', h('div', { class: 'loading', text: '遊戲載入中…' }));
+  }
+
+  function showError(title, detail) {
+    errorText = title + (detail ? '：' + detail : '');
+    var btn = h('button', { class: 'btn', id: 'btnErrorQuit', onclick: quit }, ['離開遊戲', h('span', { class: 'keyhint', text: 'Esc' })]);
+    setScreen(
+      'error',
+      h('div', { class: 'card center-card error-card' }, [
+        h('div', { class: 'error-icon', text: '!' }),
+        h('h1', { text: title }),
+        h('p', { class: 'error-detail' }, detail),
+        btn,
+      ])
+    );
+    updateStats();
+    btn.focus();
+  }
+
+  function loadData() {
+    showLoading();
+    var xhr = new XMLHttpRequest();
+    var done = false;
+    function failMissing() {
+      if (done) return;
+      done = true;
+      showError('找不到遊戲資料', ['遊戲旁邊的資料檔 ', h('code', { text: 'data/typing.xml' }), ' 不存在或無法讀取。', h('br'), '請老師重新匯出或準備這個遊戲。']);
+    }
+    try {
+      xhr.open('GET', 'data/typing.xml', true);
+      xhr.overrideMimeType('text/plain; charset=utf-8');
+      xhr.onload = function () {
+        if (done) return;
+        if ((xhr.status === 200 || xhr.status === 0) && xhr.responseText) {
+          done = true;
+          accept(xhr.responseText);
+        } else {
+          failMissing();
+        }
+      };
+      xhr.onerror = failMissing;
+      xhr.send();
+    } catch (e) {
+      failMissing();
+    }
+  }
+
+  function accept(text) {
+    var parsed;
+    try {
+      parsed = L.parseTyping(text, { game: cfg.game, defaultTime: cfg.defaultTime }, window.DOMParser);
+    } catch (e) {
+      var where = e.line ? '（第 ' + e.line + ' 行）' : '';
+      showError('遊戲資料有錯誤', [
+        '資料檔 ', h('code', { text: 'data/typing.xml' }), ' 的格式不正確' + where + '，', h('br'),
+        '遊戲無法開始。請老師重新匯出或準備這個遊戲。',
+      ]);
+      return;
+    }
+    var wantLayout = cfg.mode === 'passage' ? 'B' : 'A';
+    if (parsed.layout !== wantLayout) {
+      showError('遊戲資料不相符', ['資料檔 ', h('code', { text: 'data/typing.xml' }), ' 是另一個遊戲的資料。']);
+      return;
+    }
+    if (cfg.mode === 'passage' ? !parsed.text : !parsed.questions.length) {
+      showError('沒有題目', ['資料檔 ', h('code', { text: 'data/typing.xml' }), cfg.mode === 'passage' ? ' 裏沒有文章。' : ' 裏沒有可以作答的題目。']);
+      return;
+    }
+    data = parsed;
+    showStart();
+  }
+
+  // ---------------------------------------------------------------- start screen
+
+  function questionList() {
+    if (cfg.mode === 'passage') return [{ index: 0, time: 0, qn: data.text, answers: [], audio: '' }];
+    return data.questions;
+  }
+
+  function showStart() {
+    round = null;
+    var facts;
+    if (cfg.mode === 'passage') {
+      var n = Array.from(data.text.replace(/[\r\n]/g, '')).length;
+      facts = ['全文共', h('b', { text: String(n) }), '字，沒有時間限制'];
+    } else {
+      var times = data.questions.map(function (q) {
+        return q.time;
+      });
+      var same = times.every(function (t) {
+        return t === times[0];
+      });
+      facts = ['共', h('b', { text: String(data.questions.length) }), '題，每題', same ? h('b', { text: String(times[0]) }) : '', same ? '秒' : '有限時'];
+    }
+    var btn = h('button', { class: 'btn', id: 'btnStart', onclick: begin }, ['開始遊戲', h('span', { class: 'keyhint', text: 'Enter' })]);
+    setScreen(
+      'start',
+      h('div', { class: 'card center-card start-card' }, [
+        h('div', { class: 'big-badge', text: String(cfg.game) }),
+        h('h1', { text: cfg.title }),
+        h('p', { class: 'tagline', text: cfg.tagline }),
+        h(
+          'ul',
+          { class: 'howto' },
+          cfg.howTo.map(function (t) {
+            return h('li', { text: t });
+          })
+        ),
+        h('p', { class: 'facts' }, facts),
+        data.unanswerable ? h('p', { class: 'notice-line', text: '有 ' + data.unanswerable + ' 題沒有設定答案，已略過。' }) : null,
+        btn,
+      ])
+    );
+    updateStats();
+    btn.focus();
+  }
+
+  function begin() {
+    if (screen !== 'start' && screen !== 'result') return;
+    Sound.ensure();
+    Music.start(data.bgm, data.vol);
+    var qs = questionList();
+    round = cfg.mode === 'keys' ? L.createKeyRound(qs, now) : L.createTextRound(qs, now, { singlePassage: cfg.mode === 'passage' });
+    round.begin();
+    showQuestion();
+    if (!loopTimer) loopTimer = setInterval(loop, 100);
+  }
+
+  // ---------------------------------------------------------------- play screens
+
+  var KEY_ROWS = ['qwertyuiop', 'asdfghjkl', 'zxcvbnm'];
+
+  function buildKeyboard() {
+    view.keys = {};
+    return h(
+      'div',
+      { class: 'keyboard' },
+      KEY_ROWS.map(function (row, i) {
+        return h(
+          'div',
+          { class: 'krow r' + (i + 1) },
+          row.split('').map(function (k) {
+            var el = h('div', { class: 'key', 'data-key': k }, [h('span', { class: 'l', text: k.toUpperCase() }), h('span', { class: 'r', text: L.RADICALS[k] })]);
+            view.keys[k] = el;
+            return el;
+          })
+        );
+      })
+    );
+  }
+
+  function timerBar() {
+    view.timer = h('div', { class: 'timer' }, [(view.timerFill = h('div', { class: 'timer-fill' })), (view.timerText = h('span', { class: 'timer-text' }))]);
+    return view.timer;
+  }
+
+  function replayButton(q) {
+    if (!q.audio) return null;
+    return h('button', {
+      class: 'replay',
+      id: 'btnReplay',
+      title: '再聽一次',
+      text: '🔊',
+      onclick: function (e) {
+        e.stopPropagation();
+        Prompt.play(q.audio);
+        refocus();
+      },
+    });
+  }
+
+  function showQuestion() {
+    var q = round.current();
+    view = {};
+    lastSecond = -1;
+    var parts = [timerBar()];
+    if (cfg.mode !== 'passage') parts.push((view.qcount = h('div', { class: 'qcount', text: '第 ' + (round.index + 1) + ' 題 / 共 ' + round.questions.length + ' 題' })));
+    parts.push((view.streak = h('div', { class: 'streak', hidden: true })));
+    if (cfg.mode === 'keys') {
+      view.card = h('div', { class: 'card prompt-card' }, [cfg.renderPrompt(q, h), replayButton(q)]);
+      view.answer = h('div', { class: 'answer-row' });
+      view.feedback = h('div', { class: 'feedback' });
+      parts.push(view.card, view.answer, view.feedback, buildKeyboard());
+      parts.push(h('div', { class: 'hint' }, cfg.hintKeys(h)));
+    } else if (cfg.mode === 'sentence') {
+      view.sentence = h('div', { class: 'sentence' });
+      view.typedLine = h('div', { class: 'typed-line' });
+      view.card = h('div', { class: 'card sentence-card' }, [view.sentence, view.typedLine, replayButton(q)]);
+      view.input = h('input', { class: 'ime-field', id: 'answerInput', type: 'text', autocomplete: 'off', spellcheck: 'false', placeholder: '在這裏輸入句子…' });
+      view.feedback = h('div', { class: 'feedback', style: 'top: 420px' });
+      parts.push(view.card, view.input, view.feedback);
+      parts.push(h('div', { class: 'hint' }, cfg.hintKeys(h)));
+    } else {
+      view.passage = h('div', { class: 'passage' });
+      var wrap = h('div', { class: 'passage-wrap' }, [view.passage]);
+      var bg = L.dataUrl(data.graphic);
+      if (bg) wrap.style.backgroundImage = 'url("' + bg + '")';
+      view.input = h('textarea', { class: 'passage-field', id: 'answerInput', autocomplete: 'off', spellcheck: 'false', placeholder: '在這裏輸入上面的文章…' });
+      view.meter = h('div');
+      view.counter = h('span');
+      var doneBtn = h('button', { class: 'done-btn', id: 'btnFinish', text: '完成', onclick: function () {
+        handle(round.submit());
+      } });
+      parts.push(wrap, view.input, h('div', { class: 'passage-bar' }, [view.counter, h('div', { class: 'meter' }, [view.meter]), doneBtn]));
+      parts.push(h('div', { class: 'hint' }, cfg.hintKeys(h)));
+      buildPassage(q.qn);
+    }
+    setScreen('play', parts);
+    if (view.input) wireInput(view.input);
+    if (q.audio) Prompt.play(q.audio);
+    renderPlay();
+    refocus();
+  }
+
+  function buildPassage(text) {
+    view.chars = [];
+    String(text)
+      .split('')
+      .reduce(function (acc, c) {
+        // keep surrogate pairs together
+        if (acc.length && /[\ud800-\udbff]$/.test(acc[acc.length - 1])) acc[acc.length - 1] += c;
+        else acc.push(c);
+        return acc;
+      }, [])
+      .forEach(function (c) {
+        if (c === '\n') {
+          view.passage.appendChild(h('br'));
+        } else {
+          var s = h('span', { text: c });
+          view.chars.push(s);
+          view.passage.appendChild(s);
+        }
+      });
+  }
+
+  function refocus() {
+    if (quitSent) return;
+    if (screen === 'play' && view.input) view.input.focus();
+    else if (document.activeElement && document.activeElement !== document.body && screen === 'play') document.activeElement.blur();
+  }
+
+  function wireInput(input) {
+    input.addEventListener('compositionstart', function () {
+      composing = true;
+    });
+    input.addEventListener('compositionend', function () {
+      composing = false;
+      onText();
+    });
+    input.addEventListener('input', function (e) {
+      if (e.isComposing || composing) return;
+      onText();
+    });
+    input.addEventListener('keydown', function (e) {
+      if (L.isComposingKey(e)) return;
+      if (e.key === 'Enter') {
+        e.preventDefault();
+        handle(round.submit());
+      }
+    });
+  }
+
+  function onText() {
+    if (!round || round.phase !== 'ask') return;
+    var value = view.input.value;
+    if (L.hasLatinLetters(value)) showImeNotice('請打開倉頡輸入法，輸入中文字', '現在輸入的是英文字母；切換輸入法後再打。');
+    else hideImeNotice();
+    handle(round.setText(value));
+  }
+
+  function handle(ev) {
+    if (!ev) return;
+    if (ev === 'typed') {
+      if (cfg.mode === 'keys') Sound.key();
+    } else if (ev === 'right') {
+      Sound.right();
+      Prompt.stop();
+    } else if (ev === 'wrong') {
+      Sound.wrong();
+    } else if (ev === 'missed') {
+      Sound.missed();
+      Prompt.stop();
+    } else if (ev === 'finished') {
+      Prompt.stop();
+    } else if (ev === 'incomplete') {
+      Sound.wrong();
+    }
+    if (round.phase === 'done') {
+      showResult();
+      return;
+    }
+    if (ev === 'next') {
+      showQuestion();
+      return;
+    }
+    renderPlay(ev);
+  }
+
+  function answerHtml(q) {
+    return q.answers.map(function (a, i) {
+      return h('span', null, [
+        i ? ' / ' : '',
+        h('span', { class: 'code', text: a }),
+        ' ',
+        h('span', { class: 'rad', text: L.codeToRadicals(a) }),
+      ]);
+    });
+  }
+
+  function renderPlay(ev) {
+    var q = round.current();
+    // timer
+    var limit = round.limitMs();
+    if (limit) {
+      var rem = round.remainingMs();
+      var frac = rem / limit;
+      view.timerFill.style.width = Math.max(0, Math.min(100, frac * 100)) + '%';
+      view.timer.className = 'timer' + (frac <= 0.2 ? ' danger' : frac <= 0.45 ? ' warn' : '');
+      var secs = Math.ceil(rem / 1000);
+      view.timerText.textContent = '剩下 ' + secs + ' 秒';
+      if (round.phase === 'ask' && secs <= 3 && secs > 0 && secs !== lastSecond && limit > 3000) Sound.tick();
+      lastSecond = secs;
+    } else {
+      view.timerFill.style.width = '100%';
+      view.timerText.className = 'timer-text left';
+      view.timerText.textContent = '用時 ' + L.formatDuration(round.activeMs());
+    }
+    if (round.streak >= 2) {
+      view.streak.hidden = false;
+      view.streak.textContent = '連續答對 ' + round.streak + ' 題！';
+    } else {
+      view.streak.hidden = true;
+    }
+    if (cfg.mode === 'keys') renderKeys(q, ev);
+    else if (cfg.mode === 'sentence') renderSentence(q, ev);
+    else renderPassage(ev);
+    updateStats();
+  }
+
+  function renderKeys(q, ev) {
+    var letters = Array.from(round.typed);
+    var width = Math.max(L.maxAnswerLength(q.answers), letters.length, 1);
+    view.answer.textContent = '';
+    for (var i = 0; i < width; i++) {
+      var c = letters[i];
+      var cls = 'slot' + (c ? ' filled' : i === letters.length && round.phase === 'ask' ? ' cursor' : '');
+      view.answer.appendChild(h('div', { class: cls }, c ? [h('span', { class: 'l', text: c }), h('span', { class: 'r', text: L.RADICALS[c] || '' })] : []));
+    }
+    Object.keys(view.keys).forEach(function (k) {
+      view.keys[k].classList.remove('show');
+    });
+    var fb = view.feedback;
+    if (ev === 'right') {
+      view.card.className = 'card prompt-card right';
+      fb.textContent = '';
+      fb.appendChild(h('span', { class: 'pill right', text: '答對了！ +' + round.outcomes[round.index].points }));
+    } else if (ev === 'wrong') {
+      view.card.className = 'card prompt-card';
+      void view.card.offsetWidth;
+      view.card.className = 'card prompt-card wrong';
+      var tries = round.outcomes[round.index].wrongTries;
+      fb.textContent = '';
+      fb.appendChild(h('span', { class: 'pill wrong' }, ['「', h('span', { class: 'code', text: tries[tries.length - 1] }), '」不對，再試一次！']));
+    } else if (ev === 'missed') {
+      view.card.className = 'card prompt-card missed';
+      fb.textContent = '';
+      fb.appendChild(h('span', { class: 'pill missed' }, ['時間到！答案是 '].concat(answerHtml(q))));
+      // Light up the keys of the first accepted code, so the learner sees where the answer lies.
+      Array.from(q.answers[0] || '').forEach(function (k) {
+        if (view.keys[k]) view.keys[k].classList.add('show');
+      });
+    } else if (round.phase === 'ask' && !fb.firstChild) {
+      fb.appendChild(h('span', { class: 'pill info', text: cfg.askLine }));
+    }
+  }
+
+  function renderMarked(container, marks, chars, curIndex) {
+    chars.forEach(function (c, i) {
+      var cls = 'ch';
+      if (i < marks.length) cls += marks[i] ? ' ok' : ' bad';
+      else if (i === curIndex) cls += ' cur';
+      container.appendChild(h('span', { class: cls, text: c }));
+    });
+  }
+
+  function renderSentence(q, ev) {
+    var target = Array.from(q.qn);
+    var live = round.phase === 'ask' ? round.live : L.compareText(round.outcomes[round.index].typed, q.qn);
+    view.sentence.textContent = '';
+    renderMarked(view.sentence, live.marks, target, live.typed);
+    view.typedLine.textContent = '';
+    var typed = Array.from((round.phase === 'ask' ? round.text : round.outcomes[round.index].typed).replace(/[\r\n]/g, ''));
+    typed.forEach(function (c, i) {
+      view.typedLine.appendChild(h('span', { class: live.marks[i] ? 'ok' : 'bad', text: c }));
+    });
+    view.input.readOnly = round.phase !== 'ask';
+    var fb = view.feedback;
+    fb.textContent = '';
+    if (ev === 'right') {
+      fb.appendChild(h('span', { class: 'pill right', text: '全部正確！ +' + round.outcomes[round.index].points }));
+    } else if (ev === 'wrong') {
+      fb.appendChild(h('span', { class: 'pill wrong', text: '有 ' + live.wrong + ' 個字打錯了，紅色的是錯字' }));
+    } else if (ev === 'missed') {
+      fb.appendChild(h('span', { class: 'pill missed', text: '時間到！打對了 ' + live.correct + ' 個字' }));
+    } else if (ev === 'incomplete') {
+      fb.appendChild(h('span', { class: 'pill info', text: '還沒打完：還差 ' + (live.length - live.typed) + ' 個字' }));
+    } else if (round.phase === 'ask') {
+      if (live.wrong) fb.appendChild(h('span', { class: 'pill wrong', text: '有 ' + live.wrong + ' 個錯字，可以按 Backspace 修改' }));
+      else fb.appendChild(h('span', { class: 'pill info', text: '打對 ' + live.correct + ' / ' + live.length + ' 字' }));
+    }
+  }
+
+  function renderPassage() {
+    var live = round.phase === 'ask' ? round.live : L.compareText(round.outcomes[0] ? round.outcomes[0].typed : '', round.questions[0].qn);
+    var cur = null;
+    view.chars.forEach(function (s, i) {
+      var cls = '';
+      if (i < live.marks.length) cls = live.marks[i] ? 'ok' : 'bad';
+      else if (i === live.typed) {
+        cls = 'cur';
+        cur = s;
+      }
+      if (s.className !== cls) s.className = cls;
+    });
+    if (cur) {
+      var p = view.passage;
+      var top = cur.offsetTop - p.clientHeight / 2;
+      if (Math.abs(p.scrollTop - top) > 30) p.scrollTop = Math.max(0, top);
+    }
+    view.counter.textContent = '已打 ' + Math.min(live.typed, live.length) + ' / ' + live.length + ' 字　錯字 ' + live.wrong;
+    view.meter.style.width = (live.length ? Math.min(100, (live.typed * 100) / live.length) : 0) + '%';
+  }
+
+  function loop() {
+    if (!round || screen !== 'play') return;
+    var ev = round.tick();
+    if (ev) handle(ev);
+    else renderPlay();
+  }
+
+  // ---------------------------------------------------------------- result
+
+  function showResult() {
+    Prompt.stop();
+    resultShownAt = now();
+    var total = round.questions.length;
+    var acc = round.accuracy();
+    var answered = round.correct + (cfg.mode === 'keys' ? 0 : round.wrong);
+    var nStars = cfg.mode === 'passage' ? (acc >= 95 ? 3 : acc >= 80 ? 2 : acc >= 50 ? 1 : 0) : L.stars(acc, answered, total);
+    var cells;
+    if (cfg.mode === 'keys') {
+      cells = [
+        ['答對', round.correct + '', '/' + total],
+        ['答錯次數', round.wrong + '', '次'],
+        ['逾時', round.missed + '', '題'],
+        ['準確率', acc + '', '%'],
+        ['速度', round.speed() + '', '鍵/分'],
+        ['用時', L.formatDuration(round.activeMs()), ''],
+      ];
+    } else {
+      cells = [
+        cfg.mode === 'passage' ? ['打對', round.charsRight + '', '字'] : ['全對', round.correct + '', '/' + total],
+        cfg.mode === 'passage' ? ['錯字', round.charsTyped - round.charsRight + '', '字'] : ['逾時', round.missed + '', '題'],
+        ['準確率', acc + '', '%'],
+        ['速度', round.speed() + '', '字/分'],
+        ['用時', L.formatDuration(round.activeMs()), ''],
+      ];
+    }
+    var review = h('div', { class: 'review', id: 'review' });
+    var items = round.outcomes.filter(function (o) {
+      return o && (o.result !== 'right' || (o.wrongTries && o.wrongTries.length));
+    });
+    if (!items.length) {
+      review.appendChild(h('div', { class: 'all-right', text: '太棒了！全部一次答對，沒有要再練習的題目。' }));
+    } else {
+      items.forEach(function (o) {
+        review.appendChild(reviewRow(o));
+      });
+    }
+    var retry = cfg.mode !== 'passage' || data.retry;
+    var buttons = [
+      retry ? h('button', { class: 'btn', id: 'btnAgain', onclick: begin }, [cfg.mode === 'passage' ? '再試一次' : '再玩一次']) : null,
+      h('button', { class: 'btn quiet', id: 'btnQuit', onclick: quit }, ['離開', h('span', { class: 'keyhint', text: 'Esc' })]),
+    ];
+    var starEls = [0, 1, 2].map(function (i) {
+      return h('span', { class: i < nStars ? 'on' : '', text: '★' });
+    });
+    setScreen(
+      'result',
+      h('div', { class: 'card result-card' }, [
+        h('h1', { text: nStars >= 2 ? '做得好！' : '遊戲完成' }),
+        h('div', { class: 'stars' }, starEls),
+        h('div', { class: 'final-score' }, [String(round.score), h('small', { text: '分' })]),
+        h(
+          'div',
+          { class: 'result-grid' },
+          cells.map(function (c) {
+            return h('div', { class: 'cell' }, [h('div', { class: 'k', text: c[0] }), h('div', { class: 'v' }, [c[1], c[2] ? h('small', { text: c[2] }) : null])]);
+          })
+        ),
+        h('div', { class: 'review-title', text: cfg.mode === 'passage' ? '打錯的地方' : '要再練習的題目' }),
+        review,
+        h('div', { class: 'result-buttons' }, buttons),
+      ])
+    );
+    updateStats();
+    Sound.fanfare();
+  }
+
+  function reviewRow(o) {
+    var q = o.question;
+    var tag = o.result === 'missed' ? h('span', { class: 'tag missed', text: '逾時' }) : h('span', { class: 'tag wrong', text: cfg.mode === 'keys' ? '曾答錯' : '有錯字' });
+    if (cfg.mode === 'keys') {
+      var tries = o.wrongTries.length ? h('span', { class: 'tries', text: '你打了：' + o.wrongTries.join('、') }) : null;
+      var answer = h('span', { class: 'a' }, ['答案 ']);
+      q.answers.forEach(function (a, i) {
+        if (i) answer.appendChild(document.createTextNode(' / '));
+        answer.appendChild(h('b', { text: a }));
+        answer.appendChild(h('span', { class: 'rad', text: ' ' + L.codeToRadicals(a) }));
+      });
+      return h('div', { class: 'rv' }, [tag, h('span', { class: 'q' }, cfg.reviewPrompt(q, h)), answer, tries]);
+    }
+    var live = L.compareText(o.typed, q.qn);
+    var sent = h('span', { class: 'sent' });
+    Array.from(q.qn.replace(/[\r\n]/g, '')).forEach(function (c, i) {
+      sent.appendChild(h('span', { class: i < live.marks.length && !live.marks[i] ? 'bad' : '', text: c }));
+    });
+    if (cfg.mode === 'passage') {
+      // Only the places typed wrongly, each with a little context.
+      var row = h('div', { class: 'rv' }, [tag, h('span', { class: 'a', text: '打錯 ' + live.wrong + ' 字，打對 ' + live.correct + ' / ' + live.length + ' 字' })]);
+      var box = h('div', { class: 'rv' }, [sent]);
+      var frag = document.createDocumentFragment();
+      frag.appendChild(row);
+      frag.appendChild(box);
+      return frag;
+    }
+    return h('div', { class: 'rv' }, [tag, sent, h('span', { class: 'a', text: '對 ' + live.correct + '/' + live.length })]);
+  }
+
+  // ---------------------------------------------------------------- keyboard
+
+  function onKeyDown(e) {
+    if (quitSent) return;
+    var composingKey = L.isComposingKey(e);
+    if (e.key === 'Escape' && !composingKey && !composing) {
+      e.preventDefault();
+      quit();
+      return;
+    }
+    if (screen === 'start') {
+      if (e.key === 'Enter' || e.key === ' ') {
+        e.preventDefault();
+        begin();
+      }
+      return;
+    }
+    if (screen === 'error') {
+      if (e.key === 'Enter' || e.key === ' ') {
+        e.preventDefault();
+        quit();
+      }
+      return;
+    }
+    if (screen === 'result') {
+      if ((e.key === 'Enter' || e.key === ' ') && now() - resultShownAt > 1500 && (cfg.mode !== 'passage' || data.retry)) {
+        e.preventDefault();
+        begin();
+      }
+      return;
+    }
+    if (screen !== 'play' || cfg.mode !== 'keys') return;
+    if (composingKey) {
+      // The input method is swallowing the keys: they are not the learner's answer.
+      e.preventDefault();
+      showImeNotice('請先關閉中文輸入法', '這個遊戲要直接按英文字母鍵作答；關閉輸入法後按鍵才會計算。');
+      return;
+    }
+    if (e.ctrlKey || e.altKey || e.metaKey) return;
+    var k = e.key;
+    if (k && k.length === 1 && /[a-zA-Z]/.test(k)) {
+      e.preventDefault();
+      hideImeNotice();
+      pressKey(k.toLowerCase());
+      handle(round.typeKey(k));
+    } else if (k === 'Backspace') {
+      e.preventDefault();
+      handle(round.backspace());
+    } else if (k === 'Enter' || k === ' ' || k === 'Spacebar') {
+      e.preventDefault();
+      handle(round.submit());
+    }
+  }
+
+  function pressKey(k) {
+    var el = view.keys && view.keys[k];
+    if (!el) return;
+    el.classList.add('down');
+    setTimeout(function () {
+      el.classList.remove('down');
+    }, 160);
+  }
+
+  // ---------------------------------------------------------------- state for the player's tests
+
+  function gameState() {
+    var st = {
+      game: cfg ? cfg.game : 0,
+      screen: quitSent ? 'quit' : screen,
+      error: screen === 'error' ? errorText : '',
+      questionIndex: round ? round.index : -1,
+      total: round ? round.questions.length : data && data.questions ? data.questions.length : data ? 1 : 0,
+      phase: round ? round.phase : '',
+      score: round ? (round.liveScore ? round.liveScore() : round.score) : 0,
+      correct: round ? round.correct : 0,
+      wrong: round ? round.wrong : 0,
+      missed: round ? round.missed : 0,
+      accuracy: round ? round.accuracy() : 0,
+      speed: round ? round.speed() : 0,
+      typed: round ? (cfg.mode === 'keys' ? round.typed : round.text) : '',
+      imeNotice: !!($('imeNotice') && !$('imeNotice').hidden),
+      music: data ? data.bgm : '',
+      volume: Music.el ? Math.round(Music.el.volume * 100) : 0,
+    };
+    if (round && cfg.mode !== 'keys') {
+      st.charsRight = round.charsRight + (round.phase === 'ask' ? round.live.correct : 0);
+      st.charsTyped = round.charsTyped + (round.phase === 'ask' ? round.live.typed : 0);
+    }
+    return st;
+  }
+
+  function boot(config) {
+    cfg = config;
+    window.gameState = gameState;
+    function start() {
+      buildFrame();
+      document.addEventListener('keydown', onKeyDown, true);
+      document.addEventListener('compositionstart', function () {
+        if (cfg.mode === 'keys' && screen === 'play') showImeNotice('請先關閉中文輸入法', '這個遊戲要直接按英文字母鍵作答；關閉輸入法後按鍵才會計算。');
+      });
+      document.addEventListener('mousedown', function (e) {
+        if (screen === 'play' && e.target.tagName !== 'BUTTON' && e.target !== view.input) setTimeout(refocus, 0);
+      });
+      document.addEventListener('contextmenu', function (e) {
+        e.preventDefault();
+      });
+      loadData();
+    }
+    if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', start);
+    else start();
+  }
+
+  return { boot: boot, h: h };
+})();

@@ -1,0 +1,735 @@
+/* Game logic shared by the five typing games. Nothing here touches the page, the timers or the sound, so the
+   same file runs in the movie and under node's test runner. Time always comes from a clock function given by
+   the caller. */
+var LumLogic = (function () {
+  'use strict';
+
+  // ---------------------------------------------------------------- XML reading
+
+  function XmlError(message, line) {
+    var e = new Error(message);
+    e.name = 'XmlError';
+    e.line = line || 0;
+    return e;
+  }
+
+  var NAMED_ENTITIES = { amp: '&', lt: '<', gt: '>', quot: '"', apos: "'" };
+
+  function decodeEntities(s, lineOf) {
+    return s.replace(/&([^;&\s<]*);?/g, function (whole, name, offset) {
+      if (whole.charAt(whole.length - 1) !== ';') throw XmlError('未完成的字元參照', lineOf(offset));
+      if (Object.prototype.hasOwnProperty.call(NAMED_ENTITIES, name)) return NAMED_ENTITIES[name];
+      var m = /^#(x[0-9a-fA-F]+|[0-9]+)$/.exec(name);
+      if (m) {
+        var code = m[1].charAt(0) === 'x' ? parseInt(m[1].slice(1), 16) : parseInt(m[1], 10);
+        if (code > 0 && code <= 0x10ffff && !(code >= 0xd800 && code <= 0xdfff)) return String.fromCodePoint(code);
+      }
+      throw XmlError('不明的字元參照 &' + name + ';', lineOf(offset));
+    });
+  }
+
+  // A small strict reader for the data file: elements, attributes, text, CDATA, comments and processing
+  // instructions. Document type declarations are refused: the file never has one, and refusing them keeps
+  // entity expansion out of the picture.
+  function parseXmlOwn(text) {
+    var src = String(text);
+    if (src.charCodeAt(0) === 0xfeff) src = src.slice(1);
+    src = src.replace(/\r\n?/g, '\n');
+    var pos = 0;
+    function lineOf(at) {
+      return src.slice(0, at).split('\n').length;
+    }
+    function fail(msg, at) {
+      throw XmlError(msg, lineOf(at === undefined ? pos : at));
+    }
+    var nameRe = /[A-Za-z_:\u00c0-\uffff][-A-Za-z0-9_:.\u00b7\u00c0-\uffff]*/y;
+    function readName() {
+      nameRe.lastIndex = pos;
+      var m = nameRe.exec(src);
+      if (!m) fail('缺少名稱');
+      pos += m[0].length;
+      return m[0];
+    }
+    function skipSpace() {
+      while (pos < src.length && /[ \t\n]/.test(src.charAt(pos))) pos++;
+    }
+    function skipMisc(allowDecl) {
+      for (;;) {
+        skipSpace();
+        if (src.startsWith('<?', pos)) {
+          var end = src.indexOf('?>', pos);
+          if (end < 0) fail('處理指令沒有結束');
+          var target = /^<\?([^\s?]+)/.exec(src.slice(pos))[1];
+          if (target.toLowerCase() === 'xml' && !(allowDecl && pos === 0)) fail('XML 宣告位置不正確');
+          pos = end + 2;
+          allowDecl = false;
+        } else if (src.startsWith('<!--', pos)) {
+          var cend = src.indexOf('-->', pos + 4);
+          if (cend < 0) fail('註解沒有結束');
+          pos = cend + 3;
+        } else if (src.startsWith('<!DOCTYPE', pos)) {
+          fail('不接受文件類型宣告');
+        } else {
+          return;
+        }
+        allowDecl = false;
+      }
+    }
+    function readElement() {
+      var start = pos;
+      pos++; // '<'
+      var el = { name: readName(), attrs: {}, children: [], text: '' };
+      for (;;) {
+        var before = pos;
+        skipSpace();
+        if (src.startsWith('/>', pos)) {
+          pos += 2;
+          return el;
+        }
+        if (src.charAt(pos) === '>') {
+          pos++;
+          break;
+        }
+        if (pos === before) fail('屬性之間缺少空白');
+        var aname = readName();
+        skipSpace();
+        if (src.charAt(pos) !== '=') fail('屬性 ' + aname + ' 缺少等號');
+        pos++;
+        skipSpace();
+        var q = src.charAt(pos);
+        if (q !== '"' && q !== "'") fail('屬性 ' + aname + ' 的值缺少引號');
+        var vend = src.indexOf(q, pos + 1);
+        if (vend < 0) fail('屬性 ' + aname + ' 的值沒有結束');
+        var raw = src.slice(pos + 1, vend);
+        if (raw.indexOf('<') >= 0) fail('屬性 ' + aname + ' 的值含有「<」');
+        if (Object.prototype.hasOwnProperty.call(el.attrs, aname)) fail('屬性 ' + aname + ' 重複');
+        var valueAt = pos + 1;
+        el.attrs[aname] = decodeEntities(raw, function (o) {
+          return lineOf(valueAt + o);
+        }).replace(/[\t\n]/g, ' ');
+        pos = vend + 1;
+      }
+      for (;;) {
+        if (pos >= src.length) fail('元素 ' + el.name + ' 沒有結束', start);
+        if (src.startsWith('</', pos)) {
+          pos += 2;
+          var closing = readName();
+          if (closing !== el.name) fail('結束標記 ' + closing + ' 與 ' + el.name + ' 不相符');
+          skipSpace();
+          if (src.charAt(pos) !== '>') fail('結束標記缺少「>」');
+          pos++;
+          return el;
+        }
+        if (src.startsWith('<![CDATA[', pos)) {
+          var dend = src.indexOf(']]>', pos);
+          if (dend < 0) fail('CDATA 沒有結束');
+          el.text += src.slice(pos + 9, dend);
+          pos = dend + 3;
+        } else if (src.startsWith('<!--', pos) || src.startsWith('<?', pos)) {
+          skipMisc(false);
+        } else if (src.charAt(pos) === '<') {
+          el.children.push(readElement());
+        } else {
+          var next = src.indexOf('<', pos);
+          if (next < 0) next = src.length;
+          var chunk = src.slice(pos, next);
+          if (chunk.indexOf(']]>') >= 0) fail('文字中不可含有「]]>」');
+          var at = pos;
+          el.text += decodeEntities(chunk, function (o) {
+            return lineOf(at + o);
+          });
+          pos = next;
+        }
+      }
+    }
+    skipMisc(true);
+    if (src.charAt(pos) !== '<') fail('找不到根元素');
+    var root = readElement();
+    skipMisc(false);
+    if (pos < src.length) fail('根元素之後還有內容');
+    return root;
+  }
+
+  function fromDom(node) {
+    var el = { name: node.tagName, attrs: {}, children: [], text: '' };
+    for (var i = 0; i < node.attributes.length; i++) el.attrs[node.attributes[i].name] = node.attributes[i].value;
+    for (var c = node.firstChild; c; c = c.nextSibling) {
+      if (c.nodeType === 1) el.children.push(fromDom(c));
+      else if (c.nodeType === 3 || c.nodeType === 4) el.text += c.nodeValue;
+    }
+    return el;
+  }
+
+  // The browser's own XML parser when there is one (it is the authority on well-formedness and entities),
+  // otherwise the reader above.
+  function parseXml(text, DomParser) {
+    var src = String(text);
+    if (src.charCodeAt(0) === 0xfeff) src = src.slice(1);
+    if (!DomParser) return parseXmlOwn(src);
+    if (/<!DOCTYPE/i.test(src)) throw XmlError('不接受文件類型宣告', 0);
+    var doc = new DomParser().parseFromString(src, 'application/xml');
+    var err = doc.getElementsByTagName('parsererror');
+    if (err.length || !doc.documentElement) {
+      var detail = err.length ? err[0].textContent : '';
+      var m = /line (\d+)/i.exec(detail);
+      throw XmlError('檔案格式不正確', m ? parseInt(m[1], 10) : 0);
+    }
+    return fromDom(doc.documentElement);
+  }
+
+  // ---------------------------------------------------------------- typing.xml
+
+  // File references in the data file are relative to its folder; anything that would leave that folder, name
+  // another drive or a scheme, or name a folder rather than a file is treated as absent.
+  function sanitizeRef(ref) {
+    if (typeof ref !== 'string') return '';
+    var r = ref.trim().replace(/\\/g, '/');
+    if (!r || r.charAt(0) === '/' || r.indexOf(':') >= 0 || /\/$/.test(r)) return '';
+    var parts = r.split('/').filter(function (p) {
+      return p !== '' && p !== '.';
+    });
+    if (!parts.length || parts.indexOf('..') >= 0) return '';
+    return parts.join('/');
+  }
+
+  // The URL of a file named in typing.xml, seen from the movie (typing.xml lies in data/ beside the movie).
+  function dataUrl(ref) {
+    var r = sanitizeRef(ref);
+    if (!r) return '';
+    return 'data/' + r.split('/').map(encodeURIComponent).join('/');
+  }
+
+  function splitAnswers(ans) {
+    if (typeof ans !== 'string') return [];
+    var seen = {};
+    return ans
+      .split('|')
+      .map(function (a) {
+        return a.trim().toLowerCase();
+      })
+      .filter(function (a) {
+        if (!a || seen[a]) return false;
+        seen[a] = true;
+        return true;
+      });
+  }
+
+  // Game 1's pictures are named so that the second character of the file name is the key that answers them.
+  function keyFromPictureName(ref) {
+    var name = String(ref || '').split('/').pop();
+    var chars = Array.from(name);
+    return chars.length >= 2 ? chars[1].toLowerCase() : '';
+  }
+
+  function positiveInt(value) {
+    if (typeof value !== 'string' || !/^\s*\d+\s*$/.test(value)) return 0;
+    var n = parseInt(value, 10);
+    return n > 0 ? n : 0;
+  }
+
+  function musicOf(el) {
+    var bgm = el ? sanitizeRef(el.attrs.bgm) : '';
+    if (!bgm) return { bgm: '', vol: 0 };
+    var v = el.attrs.vol;
+    var vol = typeof v === 'string' && /^\s*\d+\s*$/.test(v) ? Math.min(100, parseInt(v, 10)) : 100;
+    return { bgm: bgm, vol: vol };
+  }
+
+  function childNamed(el, name) {
+    for (var i = 0; i < el.children.length; i++) if (el.children[i].name === name) return el.children[i];
+    return null;
+  }
+
+  // Reads the game data file of either layout. options.game (1..5) chooses how answers are formed and
+  // options.defaultTime fills a missing or unusable time limit.
+  function readTyping(root, options) {
+    var opts = options || {};
+    var game = opts.game || 0;
+    var defaultTime = opts.defaultTime || 10;
+    if (root.name === 'typing') {
+      var music = musicOf(childNamed(root, 'game'));
+      var qs = childNamed(root, 'questions');
+      var questions = [];
+      var unanswerable = 0;
+      (qs ? qs.children : []).forEach(function (el) {
+        if (el.name !== 'question') return;
+        var qn = el.attrs.qn === undefined ? '' : el.attrs.qn;
+        if (!qn.trim()) return;
+        var answers = splitAnswers(el.attrs.ans);
+        if (game === 1 && !answers.length) {
+          var key = keyFromPictureName(qn);
+          if (key) answers = [key];
+        }
+        if (game >= 1 && game <= 3 && !answers.length) {
+          // Nothing could ever answer it: it is left out and the start screen says so.
+          unanswerable++;
+          return;
+        }
+        questions.push({
+          index: questions.length,
+          time: positiveInt(el.attrs.time) || defaultTime,
+          qn: qn,
+          picture: game === 1 ? sanitizeRef(qn) : '',
+          answers: answers,
+          audio: sanitizeRef(el.attrs.audio),
+        });
+      });
+      return {
+        layout: 'A',
+        bgm: music.bgm,
+        vol: music.vol,
+        totalQue: qs ? positiveInt(qs.attrs.total_que) : 0,
+        questions: questions,
+        unanswerable: unanswerable,
+      };
+    }
+    if (root.name === 'game') {
+      var m = musicOf(root);
+      var textEl = childNamed(root, 'text');
+      return {
+        layout: 'B',
+        bgm: m.bgm,
+        vol: m.vol,
+        graphic: sanitizeRef(root.attrs.graphic),
+        retry: positiveInt(root.attrs.retry) > 0,
+        text: textEl ? textEl.text.replace(/\r\n?/g, '\n').trim() : '',
+      };
+    }
+    throw XmlError('根元素 <' + root.name + '> 不是遊戲資料', 0);
+  }
+
+  function parseTyping(text, options, DomParser) {
+    return readTyping(parseXml(text, DomParser), options);
+  }
+
+  // ---------------------------------------------------------------- answers
+
+  function checkAnswer(typed, answers) {
+    var t = String(typed || '')
+      .trim()
+      .toLowerCase();
+    if (!t) return false;
+    for (var i = 0; i < answers.length; i++) if (answers[i].toLowerCase() === t) return true;
+    return false;
+  }
+
+  function maxAnswerLength(answers) {
+    var n = 0;
+    answers.forEach(function (a) {
+      n = Math.max(n, Array.from(a).length);
+    });
+    return n;
+  }
+
+  var RADICALS = {
+    a: '日', b: '月', c: '金', d: '木', e: '水', f: '火', g: '土', h: '竹', i: '戈', j: '十', k: '大', l: '中', m: '一',
+    n: '弓', o: '人', p: '心', q: '手', r: '口', s: '尸', t: '廿', u: '山', v: '女', w: '田', x: '難', y: '卜', z: '重',
+  };
+
+  function codeToRadicals(code) {
+    return Array.from(String(code || '').toLowerCase())
+      .map(function (c) {
+        return RADICALS[c] || c;
+      })
+      .join('');
+  }
+
+  // Compares typed text with the target character by character (by code point, so characters outside the
+  // basic plane count once). Line breaks are not typed and so are not compared.
+  function compareText(typed, target) {
+    var t = Array.from(String(typed || '').replace(/[\r\n]/g, ''));
+    var g = Array.from(String(target || '').replace(/[\r\n]/g, ''));
+    var marks = [];
+    var correct = 0;
+    for (var i = 0; i < t.length; i++) {
+      var ok = i < g.length && t[i] === g[i];
+      marks.push(ok);
+      if (ok) correct++;
+    }
+    return {
+      marks: marks,
+      correct: correct,
+      wrong: t.length - correct,
+      typed: t.length,
+      length: g.length,
+      complete: t.length >= g.length,
+      allRight: t.length === g.length && correct === g.length,
+    };
+  }
+
+  function hasLatinLetters(text) {
+    return /[A-Za-z]/.test(String(text || ''));
+  }
+
+  // ---------------------------------------------------------------- score, accuracy, speed, time
+
+  var POINTS_RIGHT = 10;
+  var POINTS_STREAK = 2;
+  var STREAK_CAP = 5;
+
+  function pointsForRight(streakBefore) {
+    return POINTS_RIGHT + POINTS_STREAK * Math.min(streakBefore, STREAK_CAP);
+  }
+
+  function percent(part, whole) {
+    if (!whole) return 0;
+    return Math.round((part * 100) / whole);
+  }
+
+  function perMinute(count, ms) {
+    if (!(ms >= 1000)) return 0;
+    return Math.round((count * 60000) / ms);
+  }
+
+  function createCountdown(seconds, clock) {
+    var start = clock();
+    var limit = seconds * 1000;
+    return {
+      remainingMs: function () {
+        return Math.max(0, limit - (clock() - start));
+      },
+      expired: function () {
+        return clock() - start >= limit;
+      },
+      elapsedMs: function () {
+        return Math.min(limit, clock() - start);
+      },
+      limitMs: limit,
+    };
+  }
+
+  function createStopwatch(clock) {
+    var total = 0;
+    var since = null;
+    return {
+      start: function () {
+        if (since === null) since = clock();
+      },
+      stop: function () {
+        if (since !== null) total += clock() - since;
+        since = null;
+      },
+      elapsedMs: function () {
+        return total + (since === null ? 0 : clock() - since);
+      },
+      running: function () {
+        return since !== null;
+      },
+    };
+  }
+
+  var REVEAL_RIGHT_MS = 700;
+  var REVEAL_MISSED_MS = 1800;
+  var REVEAL_WRONG_MS = 1800;
+
+  // ---------------------------------------------------------------- games 1 to 3: answers typed as keys
+
+  function createKeyRound(questions, clock) {
+    var r = {
+      questions: questions,
+      phase: 'ready',
+      index: 0,
+      typed: '',
+      score: 0,
+      streak: 0,
+      bestStreak: 0,
+      correct: 0,
+      wrong: 0,
+      missed: 0,
+      keys: 0,
+      outcomes: [],
+      lastEvent: '',
+    };
+    var watch = createStopwatch(clock);
+    var countdown = null;
+    var revealUntil = 0;
+    var maxLen = 0;
+
+    function ask() {
+      if (r.index >= questions.length) {
+        r.phase = 'done';
+        watch.stop();
+        return;
+      }
+      var q = questions[r.index];
+      r.phase = 'ask';
+      r.typed = '';
+      maxLen = maxAnswerLength(q.answers);
+      countdown = createCountdown(q.time, clock);
+      r.outcomes[r.index] = { question: q, result: '', wrongTries: [] };
+      watch.start();
+    }
+
+    function reveal(ms) {
+      r.phase = 'reveal';
+      watch.stop();
+      revealUntil = clock() + ms;
+    }
+
+    r.current = function () {
+      return questions[r.index] || null;
+    };
+    r.begin = function () {
+      r.index = 0;
+      ask();
+    };
+    r.typeKey = function (ch) {
+      if (r.phase !== 'ask' || !/^[a-zA-Z]$/.test(ch)) return '';
+      r.keys++;
+      r.typed += ch.toLowerCase();
+      r.lastEvent = 'typed';
+      if (maxLen && Array.from(r.typed).length >= maxLen) return r.submit();
+      return 'typed';
+    };
+    r.backspace = function () {
+      if (r.phase !== 'ask' || !r.typed) return '';
+      r.typed = Array.from(r.typed).slice(0, -1).join('');
+      return 'typed';
+    };
+    r.submit = function () {
+      if (r.phase !== 'ask' || !r.typed) return '';
+      var o = r.outcomes[r.index];
+      if (checkAnswer(r.typed, questions[r.index].answers)) {
+        var gained = pointsForRight(r.streak);
+        r.score += gained;
+        r.streak++;
+        r.bestStreak = Math.max(r.bestStreak, r.streak);
+        r.correct++;
+        o.result = 'right';
+        o.points = gained;
+        reveal(REVEAL_RIGHT_MS);
+        r.lastEvent = 'right';
+        return 'right';
+      }
+      r.wrong++;
+      r.streak = 0;
+      o.wrongTries.push(r.typed);
+      r.typed = '';
+      r.lastEvent = 'wrong';
+      return 'wrong';
+    };
+    r.tick = function () {
+      if (r.phase === 'ask' && countdown.expired()) {
+        r.missed++;
+        r.streak = 0;
+        r.outcomes[r.index].result = 'missed';
+        r.outcomes[r.index].typed = r.typed;
+        reveal(REVEAL_MISSED_MS);
+        r.lastEvent = 'missed';
+        return 'missed';
+      }
+      if (r.phase === 'reveal' && clock() >= revealUntil) {
+        r.index++;
+        ask();
+        r.lastEvent = r.phase === 'done' ? 'done' : 'next';
+        return r.lastEvent;
+      }
+      return '';
+    };
+    r.remainingMs = function () {
+      return r.phase === 'ask' && countdown ? countdown.remainingMs() : 0;
+    };
+    r.limitMs = function () {
+      return countdown ? countdown.limitMs : 0;
+    };
+    r.activeMs = function () {
+      return watch.elapsedMs();
+    };
+    r.accuracy = function () {
+      return percent(r.correct, r.correct + r.wrong + r.missed);
+    };
+    r.speed = function () {
+      return perMinute(r.keys, watch.elapsedMs());
+    };
+    r.unit = '鍵/分鐘';
+    return r;
+  }
+
+  // ---------------------------------------------------------------- games 4 and 5: text typed through the IME
+
+  // Game 4 asks sentences one by one with a time limit each; game 5 asks one passage without a limit
+  // (time 0) and ends when the passage has been typed to its end.
+  function createTextRound(questions, clock, options) {
+    var opts = options || {};
+    var r = {
+      questions: questions,
+      phase: 'ready',
+      index: 0,
+      text: '',
+      live: compareText('', ''),
+      score: 0,
+      streak: 0,
+      correct: 0,
+      wrong: 0,
+      missed: 0,
+      charsRight: 0,
+      charsTyped: 0,
+      outcomes: [],
+      lastEvent: '',
+    };
+    var watch = createStopwatch(clock);
+    var countdown = null;
+    var revealUntil = 0;
+
+    function target() {
+      return questions[r.index].qn;
+    }
+    function ask() {
+      if (r.index >= questions.length) {
+        r.phase = 'done';
+        watch.stop();
+        return;
+      }
+      r.phase = 'ask';
+      r.text = '';
+      r.live = compareText('', target());
+      countdown = questions[r.index].time > 0 ? createCountdown(questions[r.index].time, clock) : null;
+      r.outcomes[r.index] = { question: questions[r.index], result: '', wrongTries: [] };
+      watch.start();
+    }
+    function finish(result, revealMs) {
+      var o = r.outcomes[r.index];
+      o.result = result;
+      o.typed = r.text;
+      o.correctChars = r.live.correct;
+      o.typedChars = r.live.typed;
+      r.charsRight += r.live.correct;
+      r.charsTyped += r.live.typed;
+      var gained = 2 * r.live.correct;
+      if (result === 'right') {
+        gained += pointsForRight(r.streak);
+        r.streak++;
+        r.correct++;
+      } else {
+        r.streak = 0;
+        if (result === 'missed') r.missed++;
+        else r.wrong++;
+      }
+      o.points = gained;
+      r.score += gained;
+      watch.stop();
+      if (opts.singlePassage) {
+        r.index++;
+        r.phase = 'done';
+        return result;
+      }
+      r.phase = 'reveal';
+      revealUntil = clock() + revealMs;
+      return result;
+    }
+
+    r.current = function () {
+      return questions[r.index] || null;
+    };
+    r.begin = function () {
+      r.index = 0;
+      r.score = r.streak = r.correct = r.wrong = r.missed = r.charsRight = r.charsTyped = 0;
+      r.outcomes = [];
+      ask();
+    };
+    r.setText = function (text) {
+      if (r.phase !== 'ask') return '';
+      r.text = String(text || '');
+      r.live = compareText(r.text, target());
+      if (r.live.allRight) return (r.lastEvent = finish('right', REVEAL_RIGHT_MS));
+      if (opts.singlePassage && r.live.complete) return (r.lastEvent = finish('finished', 0));
+      return (r.lastEvent = 'typed');
+    };
+    // Enter: a sentence typed to its full length is handed in as it stands; shorter text is not.
+    r.submit = function () {
+      if (r.phase !== 'ask' || !r.live.typed) return '';
+      if (r.live.allRight) return (r.lastEvent = finish('right', REVEAL_RIGHT_MS));
+      if (opts.singlePassage) return (r.lastEvent = finish('finished', 0));
+      if (!r.live.complete) return (r.lastEvent = 'incomplete');
+      return (r.lastEvent = finish('wrong', REVEAL_WRONG_MS));
+    };
+    r.tick = function () {
+      if (r.phase === 'ask' && countdown && countdown.expired()) return (r.lastEvent = finish('missed', REVEAL_MISSED_MS));
+      if (r.phase === 'reveal' && clock() >= revealUntil) {
+        r.index++;
+        ask();
+        return (r.lastEvent = r.phase === 'done' ? 'done' : 'next');
+      }
+      return '';
+    };
+    r.remainingMs = function () {
+      return r.phase === 'ask' && countdown ? countdown.remainingMs() : 0;
+    };
+    r.limitMs = function () {
+      return countdown ? countdown.limitMs : 0;
+    };
+    r.activeMs = function () {
+      return watch.elapsedMs();
+    };
+    function liveCounts() {
+      var inPlay = r.phase === 'ask';
+      return {
+        right: r.charsRight + (inPlay ? r.live.correct : 0),
+        typed: r.charsTyped + (inPlay ? r.live.typed : 0),
+      };
+    }
+    r.liveScore = function () {
+      return r.score + (r.phase === 'ask' ? 2 * r.live.correct : 0);
+    };
+    r.accuracy = function () {
+      var c = liveCounts();
+      return percent(c.right, c.typed);
+    };
+    r.speed = function () {
+      return perMinute(liveCounts().right, watch.elapsedMs());
+    };
+    r.unit = '字/分鐘';
+    return r;
+  }
+
+  // A key event as the games see it: keys typed while an input method composes are not the learner's answer.
+  function isComposingKey(e) {
+    return !!(e && (e.isComposing || e.keyCode === 229 || e.key === 'Process'));
+  }
+
+  function stars(accuracy, answered, total) {
+    if (!total || !answered) return 0;
+    if (accuracy >= 90 && answered === total) return 3;
+    if (accuracy >= 70) return 2;
+    return accuracy >= 40 ? 1 : 0;
+  }
+
+  function formatDuration(ms) {
+    var s = Math.round(ms / 1000);
+    var m = Math.floor(s / 60);
+    s -= m * 60;
+    return m + ':' + (s < 10 ? '0' : '') + s;
+  }
+
+  return {
+    parseXml: parseXml,
+    parseXmlOwn: parseXmlOwn,
+    readTyping: readTyping,
+    parseTyping: parseTyping,
+    sanitizeRef: sanitizeRef,
+    dataUrl: dataUrl,
+    splitAnswers: splitAnswers,
+    keyFromPictureName: keyFromPictureName,
+    checkAnswer: checkAnswer,
+    maxAnswerLength: maxAnswerLength,
+    codeToRadicals: codeToRadicals,
+    RADICALS: RADICALS,
+    compareText: compareText,
+    hasLatinLetters: hasLatinLetters,
+    pointsForRight: pointsForRight,
+    percent: percent,
+    perMinute: perMinute,
+    createCountdown: createCountdown,
+    createStopwatch: createStopwatch,
+    createKeyRound: createKeyRound,
+    createTextRound: createTextRound,
+    isComposingKey: isComposingKey,
+    stars: stars,
+    formatDuration: formatDuration,
+    REVEAL_RIGHT_MS: REVEAL_RIGHT_MS,
+    REVEAL_MISSED_MS: REVEAL_MISSED_MS,
+    REVEAL_WRONG_MS: REVEAL_WRONG_MS,
+  };
+})();
+
+if (typeof module === 'object' && module.exports) module.exports = LumLogic;

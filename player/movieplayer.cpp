@@ -1,0 +1,486 @@
+#include "player/movieplayer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTemporaryFile>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWebChannel>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInterceptor>
+#include <QWebEngineView>
+#include <QXmlStreamReader>
+
+Q_LOGGING_CATEGORY(lcMovie, "lum.player", QtWarningMsg)
+
+namespace {
+
+const char kBridgeScriptName[] = "lum-fscommand";
+
+// data: URLs above about 2 MB are refused by the engine; bigger movies go through a temporary file.
+constexpr qsizetype kMaxInlineMovieBytes = 1400 * 1024;
+
+bool isLocalScheme(const QString& scheme)
+{
+    return scheme == QLatin1String("file") || scheme == QLatin1String("qrc") ||
+           scheme == QLatin1String("data") || scheme == QLatin1String("blob") ||
+           scheme == QLatin1String("about");
+}
+
+// Movies are local documents: any request that would leave the machine is refused.
+class LocalOnlyInterceptor : public QWebEngineUrlRequestInterceptor
+{
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override
+    {
+        if (!isLocalScheme(info.requestUrl().scheme())) {
+            qCDebug(lcMovie) << "blocked" << info.requestUrl();
+            info.block(true);
+        }
+    }
+};
+
+// One off-the-record profile for every player of the process: no cookies, cache or storage on disk.
+QWebEngineProfile* movieProfile()
+{
+    static QPointer<QWebEngineProfile> profile;
+    if (!profile) {
+        profile = new QWebEngineProfile(QCoreApplication::instance());
+        profile->setUrlRequestInterceptor(new LocalOnlyInterceptor(profile));
+        profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+        profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+        QWebEngineSettings* s = profile->settings();
+        s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+        s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+        s->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
+        s->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+        s->setAttribute(QWebEngineSettings::ShowScrollBars, false);
+        s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+        s->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
+        s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+        s->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
+        s->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
+        s->setAttribute(QWebEngineSettings::HyperlinkAuditingEnabled, false);
+        s->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, true);
+        s->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
+    }
+    return profile;
+}
+
+QString webChannelSource()
+{
+    static const QString source = [] {
+        QFile f(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }();
+    return source;
+}
+
+// Runs in every document from its first instant: fscommand() queues calls until the channel to the
+// player is up, then forwards them in order, tagged with the load they belong to. fetch() of local
+// files goes through XMLHttpRequest, because the engine's fetch refuses file URLs.
+QString bridgeScript(quint64 generation)
+{
+    static const char body[] = R"JS(
+  if (window.fscommand && window.fscommand.__lumPlayer) return;
+  var queue = [];
+  var bridge = null;
+  function text(v) { return v === undefined || v === null ? "" : String(v); }
+  function flush() {
+    while (bridge && queue.length) {
+      var c = queue.shift();
+      bridge.fscommand(GENERATION, c[0], c[1]);
+    }
+  }
+  var fscommand = function (command, args) {
+    queue.push([text(command), text(args)]);
+    flush();
+  };
+  fscommand.__lumPlayer = true;
+  window.fscommand = fscommand;
+  function connect() {
+    if (typeof qt === "undefined" || !qt.webChannelTransport) { setTimeout(connect, 1); return; }
+    new QWebChannel(qt.webChannelTransport, function (channel) {
+      bridge = channel.objects.lumPlayer;
+      flush();
+    });
+  }
+  connect();
+  var nativeFetch = window.fetch;
+  if (nativeFetch) {
+    window.fetch = function (input, init) {
+      var raw = (typeof input === "string" || input instanceof URL) ? String(input) : input.url;
+      var url;
+      try { url = new URL(raw, document.baseURI); } catch (e) { return nativeFetch.apply(window, arguments); }
+      if (url.protocol !== "file:") return nativeFetch.apply(window, arguments);
+      return new Promise(function (resolve, reject) {
+        var x = new XMLHttpRequest();
+        x.open("GET", url.href);
+        x.responseType = "arraybuffer";
+        x.onload = function () { resolve(new Response(x.response, { status: 200, statusText: "OK" })); };
+        x.onerror = function () { reject(new TypeError("Failed to fetch " + url.href)); };
+        x.send();
+      });
+    };
+  }
+)JS";
+    QString js = QStringLiteral("(function () {\n") + webChannelSource() + QStringLiteral("\n") +
+                 QString::fromUtf8(body) + QStringLiteral("})();\n");
+    js.replace(QStringLiteral("GENERATION"), QString::number(generation));
+    return js;
+}
+
+bool looksLikeMovieDocument(const QByteArray& bytes)
+{
+    if (bytes.trimmed().isEmpty())
+        return false;
+    // A compiled movie of the old player, or any binary file, is no document we can play.
+    if (bytes.startsWith("FWS") || bytes.startsWith("CWS") || bytes.startsWith("ZWS"))
+        return false;
+    return !bytes.left(4096).contains('\0');
+}
+
+QString withBaseElement(QString html, const QUrl& base)
+{
+    const QString tag = QStringLiteral("<base href=\"%1\">").arg(base.toString(QUrl::FullyEncoded));
+    QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("<head(\\s[^>]*)?>"), QRegularExpression::CaseInsensitiveOption)
+            .match(html);
+    if (!m.hasMatch())
+        m = QRegularExpression(QStringLiteral("<!doctype[^>]*>"), QRegularExpression::CaseInsensitiveOption)
+                .match(html);
+    html.insert(m.hasMatch() ? m.capturedEnd() : 0, tag);
+    return html;
+}
+
+QString xmlText(const QString& s)
+{
+    QString out = s.toHtmlEscaped(); // & < > "
+    return out.replace(QLatin1String("&#39;"), QLatin1String("'"));
+}
+
+} // namespace
+
+class MoviePage : public QWebEnginePage
+{
+public:
+    using QWebEnginePage::QWebEnginePage;
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override
+    {
+        return isLocalScheme(url.scheme());
+    }
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int line,
+                                  const QString& source) override
+    {
+        qCDebug(lcMovie).noquote() << source << line << message;
+    }
+};
+
+// The object the page reaches through the web channel.
+class MovieBridge : public QObject
+{
+    Q_OBJECT
+public:
+    explicit MovieBridge(MoviePlayer* player) : QObject(player), m_player(player) {}
+    Q_INVOKABLE void fscommand(double generation, const QString& command, const QString& args)
+    {
+        m_player->deliverCommand(static_cast<quint64>(generation), command, args);
+    }
+
+private:
+    MoviePlayer* m_player;
+};
+
+MoviePlayer::MoviePlayer(QWidget* parent) : QWidget(parent)
+{
+    m_view = new QWebEngineView(this);
+    m_page = new MoviePage(movieProfile(), m_view);
+    m_view->setPage(m_page);
+    m_channel = new QWebChannel(this);
+    m_bridge = new MovieBridge(this);
+    m_channel->registerObject(QStringLiteral("lumPlayer"), m_bridge);
+    m_page->setWebChannel(m_channel);
+    connect(m_page, &QWebEnginePage::loadFinished, this, &MoviePlayer::onPageLoadFinished);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_view);
+    setFocusProxy(m_view);
+    installBridgeScript();
+}
+
+MoviePlayer::~MoviePlayer()
+{
+    // The page goes before the channel and the bridge it talks to.
+    delete m_view;
+}
+
+QString MoviePlayer::Movie() const
+{
+    return m_movie;
+}
+
+QWebEngineView* MoviePlayer::view() const
+{
+    return m_view;
+}
+
+void MoviePlayer::setMovie(const QString& path)
+{
+    m_movie = path;
+    const QFileInfo info(path);
+    QFile file(path);
+    if (path.isEmpty() || !info.isFile() || !file.open(QIODevice::ReadOnly)) {
+        qCDebug(lcMovie) << "no movie at" << path;
+        clearView();
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    if (!looksLikeMovieDocument(bytes)) {
+        qCDebug(lcMovie) << "not a playable movie:" << path;
+        clearView();
+        return;
+    }
+    startLoad(bytes, info.absolutePath());
+}
+
+void MoviePlayer::setMovieData(const QByteArray& html, const QString& baseFolder)
+{
+    m_movie.clear();
+    if (!looksLikeMovieDocument(html)) {
+        clearView();
+        return;
+    }
+    startLoad(html, QFileInfo(baseFolder).absoluteFilePath());
+}
+
+void MoviePlayer::startLoad(const QByteArray& bytes, const QString& baseFolder)
+{
+    ++m_generation;
+    installBridgeScript();
+    m_hasMovie = true;
+    m_loading = true;
+    m_loadedOk = false;
+
+    QString html = QString::fromUtf8(bytes);
+    if (html.startsWith(QChar(0xFEFF)))
+        html.remove(0, 1);
+    QString folder = baseFolder;
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    const QUrl base = QUrl::fromLocalFile(folder);
+
+    if (bytes.size() <= kMaxInlineMovieBytes) {
+        m_bigMovie.reset();
+        m_page->setHtml(html, base);
+        return;
+    }
+    auto temp = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/lum-movie-XXXXXX.html"));
+    if (!temp->open() || temp->write(withBaseElement(html, base).toUtf8()) < 0 || !temp->flush()) {
+        qCWarning(lcMovie) << "cannot stage a large movie in" << QDir::tempPath();
+        clearView();
+        return;
+    }
+    temp->close();
+    const QUrl url = QUrl::fromLocalFile(temp->fileName());
+    m_bigMovie = std::move(temp);
+    m_page->load(url);
+}
+
+void MoviePlayer::clearView()
+{
+    ++m_generation;
+    installBridgeScript();
+    m_bigMovie.reset();
+    m_hasMovie = false;
+    m_loading = false;
+    m_loadedOk = false;
+    m_page->setHtml(QString(), QUrl(QStringLiteral("about:blank")));
+    QMetaObject::invokeMethod(this, [this] { emit loadFinished(false); }, Qt::QueuedConnection);
+}
+
+void MoviePlayer::installBridgeScript()
+{
+    QWebEngineScriptCollection& scripts = m_page->scripts();
+    for (const QWebEngineScript& old : scripts.find(QString::fromLatin1(kBridgeScriptName)))
+        scripts.remove(old);
+    QWebEngineScript script;
+    script.setName(QString::fromLatin1(kBridgeScriptName));
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(false);
+    script.setSourceCode(bridgeScript(m_generation));
+    scripts.insert(script);
+}
+
+void MoviePlayer::deliverCommand(quint64 generation, const QString& command, const QString& args)
+{
+    if (generation != m_generation || !m_hasMovie)
+        return;
+    emit FSCommand(command, args);
+}
+
+void MoviePlayer::onPageLoadFinished(bool ok)
+{
+    // Loads that were cut short by a newer one, and the blank page of a missing movie, are no news.
+    if (!m_hasMovie || m_page->isLoading())
+        return;
+    m_loading = false;
+    m_loadedOk = ok;
+    emit loadFinished(ok);
+}
+
+bool MoviePlayer::waitForLoaded(int timeoutMs)
+{
+    if (!m_loading)
+        return m_hasMovie && m_loadedOk;
+    QPointer<MoviePlayer> self(this);
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(this, &MoviePlayer::loadFinished, &loop, &QEventLoop::quit);
+    connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
+    timer.start(timeoutMs);
+    loop.exec();
+    if (!self)
+        return false;
+    return !m_loading && m_hasMovie && m_loadedOk;
+}
+
+QVariant MoviePlayer::evaluateJavaScript(const QString& js, int timeoutMs)
+{
+    struct Pending
+    {
+        QVariant value;
+        bool done = false;
+        QEventLoop* loop = nullptr;
+    };
+    auto pending = std::make_shared<Pending>();
+    m_page->runJavaScript(js, QWebEngineScript::MainWorld, [pending](const QVariant& value) {
+        pending->value = value;
+        pending->done = true;
+        if (pending->loop)
+            pending->loop->quit();
+    });
+    if (!pending->done) {
+        QEventLoop loop;
+        QTimer timer;
+        timer.setSingleShot(true);
+        connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
+        pending->loop = &loop;
+        timer.start(timeoutMs);
+        loop.exec();
+        pending->loop = nullptr;
+    }
+    return pending->done ? pending->value : QVariant();
+}
+
+QString MoviePlayer::CallFunction(const QString& request)
+{
+    QString name;
+    QJsonArray args;
+    QXmlStreamReader xml(request);
+    bool inArguments = false;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView tag = xml.name();
+        if (tag == QLatin1String("invoke")) {
+            name = xml.attributes().value(QLatin1String("name")).toString();
+        } else if (tag == QLatin1String("arguments")) {
+            inArguments = true;
+        } else if (!inArguments) {
+            continue;
+        } else if (tag == QLatin1String("string")) {
+            args.append(xml.readElementText());
+        } else if (tag == QLatin1String("number")) {
+            args.append(xml.readElementText().toDouble());
+        } else if (tag == QLatin1String("true") || tag == QLatin1String("false")) {
+            args.append(tag == QLatin1String("true"));
+        } else if (tag == QLatin1String("null") || tag == QLatin1String("undefined")) {
+            args.append(QJsonValue::Null);
+        } else {
+            xml.raiseError(QStringLiteral("unsupported argument"));
+        }
+    }
+    if (xml.hasError() || name.isEmpty()) {
+        qCDebug(lcMovie) << "malformed request" << request << xml.errorString();
+        return QString();
+    }
+
+    QPointer<MoviePlayer> self(this);
+    if (m_loading)
+        waitForLoaded();
+    if (!self || !m_hasMovie)
+        return QString();
+
+    const QByteArray call = QJsonDocument(QJsonArray{name, args}).toJson(QJsonDocument::Compact);
+    const QString js = QStringLiteral(R"JS((function (call) {
+  var f = window[call[0]];
+  if (typeof f !== "function") return null;
+  var r;
+  try { r = f.apply(window, call[1]); } catch (e) { return null; }
+  if (r === undefined) return { t: "undefined" };
+  if (r === null) return { t: "null" };
+  if (typeof r === "boolean") return { t: r ? "true" : "false" };
+  if (typeof r === "number") return { t: "number", v: String(r) };
+  return { t: "string", v: String(r) };
+})(%1))JS")
+                           .arg(QString::fromUtf8(call));
+    const QVariantMap answer = evaluateJavaScript(js).toMap();
+    const QString kind = answer.value(QStringLiteral("t")).toString();
+    const QString value = answer.value(QStringLiteral("v")).toString();
+    if (kind == QLatin1String("string"))
+        return QStringLiteral("<string>%1</string>").arg(xmlText(value));
+    if (kind == QLatin1String("number"))
+        return QStringLiteral("<number>%1</number>").arg(value);
+    if (kind.isEmpty())
+        return QString();
+    return QStringLiteral("<%1/>").arg(kind);
+}
+
+QString MoviePlayer::GetVariable(const QString& path)
+{
+    if (path.isEmpty())
+        return QString();
+    QPointer<MoviePlayer> self(this);
+    if (m_loading)
+        waitForLoaded();
+    if (!self || !m_hasMovie)
+        return QString();
+    const QByteArray arg = QJsonDocument(QJsonArray{path}).toJson(QJsonDocument::Compact);
+    const QString js = QStringLiteral(R"JS((function (path) {
+  var o = window;
+  var parts = path.split(".");
+  for (var i = 0; i < parts.length; i++) {
+    if (o === null || o === undefined) return null;
+    o = o[parts[i]];
+  }
+  if (o === null || o === undefined || typeof o === "function" || typeof o === "object") return null;
+  if (typeof o === "boolean") return o ? "true" : "false";
+  return String(o);
+})(%1[0]))JS")
+                           .arg(QString::fromUtf8(arg));
+    const QVariant value = evaluateJavaScript(js);
+    return value.typeId() == QMetaType::QString ? value.toString() : QString();
+}
+
+#include "movieplayer.moc"

@@ -1,0 +1,117 @@
+#include "core/textfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestTextFile : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    QByteArray bytesOf(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+private slots:
+    void roundTrip_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("chinese with commas") << QStringLiteral("天,地,人");
+        QTest::newRow("crlf lines") << QStringLiteral("床前明月光\r\n疑是地上霜\r\n");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("xml") << QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<typing>\r\n</typing>");
+        QTest::newRow("leading mark character kept") << QString(QChar(0xFEFF)) + QStringLiteral("x");
+    }
+    void roundTrip()
+    {
+        QFETCH(QString, text);
+        const QString path = m_dir.filePath(QStringLiteral("rt.txt"));
+        QString err;
+        QVERIFY(WriteTextFile(text, path, QStringLiteral("W"), QStringLiteral("UTF-8"), err));
+        const QByteArray bytes = bytesOf(path);
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+        QCOMPARE(bytes.mid(3), text.toUtf8());
+        QString back = QStringLiteral("unchanged");
+        QVERIFY(ReadTextFile(back, path, QStringLiteral("UTF-8"), err));
+        QCOMPARE(back, text);
+    }
+
+    void writeReplacesExistingFile()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("w.txt"));
+        QString err;
+        QVERIFY(WriteTextFile(QStringLiteral("long old text"), path, "W", "UTF-8", err));
+        QVERIFY(WriteTextFile(QString(), path, "W", "UTF-8", err));
+        QCOMPARE(bytesOf(path), QByteArray("\xEF\xBB\xBF"));
+    }
+
+    void appendKeepsOneMark()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("a.txt"));
+        QFile::remove(path);
+        QString err;
+        QVERIFY(WriteTextFile(QStringLiteral("b"), path, "A", "UTF-8", err));
+        QCOMPARE(bytesOf(path), QByteArray("\xEF\xBB\xBF" "b"));
+        QVERIFY(WriteTextFile(QStringLiteral("a"), path, "W", "UTF-8", err));
+        QVERIFY(WriteTextFile(QStringLiteral("b"), path, "A", "UTF-8", err));
+        QCOMPARE(bytesOf(path), QByteArray("\xEF\xBB\xBF" "ab"));
+    }
+
+    void readMissingFileLeavesTextAlone()
+    {
+        QString text = QStringLiteral("kept");
+        QString err;
+        const QString path = m_dir.filePath(QStringLiteral("missing.txt"));
+        QVERIFY(!ReadTextFile(text, path, "UTF-8", err));
+        QCOMPARE(text, QStringLiteral("kept"));
+        QCOMPARE(err, QStringLiteral("Failed to open \"") + path + QLatin1Char('"'));
+    }
+
+    void failedWriteReportsAndKeepsOldFile_data()
+    {
+        QTest::addColumn<QString>("relative");
+        QTest::newRow("missing folder") << "nofolder/x.txt";
+        QTest::newRow("target is a folder") << "afolder";
+    }
+    void failedWriteReportsAndKeepsOldFile()
+    {
+        QFETCH(QString, relative);
+        QDir(m_dir.path()).mkpath(QStringLiteral("afolder"));
+        QString err;
+        QVERIFY(!WriteTextFile(QStringLiteral("x"), m_dir.filePath(relative), "W", "UTF-8", err));
+        QVERIFY(!err.isEmpty());
+    }
+
+    void failedReplaceKeepsOldContent()
+    {
+        // A name so long that no temporary name fits beside it: the replacement cannot be written,
+        // and the old file must come through whole.
+        const QString path = m_dir.filePath(QString(250, QLatin1Char('k')));
+        QString err;
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("\xEF\xBB\xBF" "old");
+        old.close();
+        QVERIFY(!WriteTextFile(QStringLiteral("new"), path, "W", "UTF-8", err));
+        QVERIFY(!err.isEmpty());
+        QString back;
+        QVERIFY(ReadTextFile(back, path, "UTF-8", err));
+        QCOMPARE(back, QStringLiteral("old"));
+    }
+
+    void invalidModeFails()
+    {
+        QString err;
+        QVERIFY(!WriteTextFile(QStringLiteral("x"), m_dir.filePath(QStringLiteral("m.txt")), "X", "UTF-8", err));
+        QCOMPARE(err, QStringLiteral("Write File: Invalid Mode."));
+        QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("m.txt"))));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTextFile)
+#include "tst_textfile.moc"

@@ -1,0 +1,326 @@
+// Draws every picture of the windows at build time: backgrounds and the four faces of every picture
+// button. Usage: lumartgen OUTPUT_FOLDER. Writes the PNG files below the folder and "lumart.qrc",
+// which lists them under the resource prefix /art. Add a picture by adding a row to Pictures().
+#include "icons.h"
+#include "painting.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QSaveFile>
+#include <QTextStream>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+struct Picture
+{
+    QString name;  // path below the prefix, without ".png" (and without the face suffix)
+    QSize size;
+    bool hasFaces; // four files "<name>_normal.png", "_hot", "_down", "_disabled"
+    std::function<QImage(Face)> draw;
+};
+
+const QString kGameTitles[] = {QStringLiteral("翠嵐筆形"), QStringLiteral("單字練習區"), QStringLiteral("詞組訓練營"),
+                               QStringLiteral("句子試煉場"), QStringLiteral("詩文挑戰站")};
+
+// The Cangjie keys A to Z with their shapes, for the keyboard strip of the main window.
+const char16_t kRadicals[] = u"日月金木水火土竹戈十大中一弓人心手口尸廿山女田難卜重";
+
+void DrawPill(QPainter& p, const QRectF& rect, int alpha = 170)
+{
+    p.save();
+    p.setPen(QPen(QColor(255, 255, 255, 230), 2));
+    p.setBrush(QColor(255, 255, 255, alpha));
+    p.drawRoundedRect(rect, rect.height() / 2, rect.height() / 2);
+    p.restore();
+}
+
+void DrawPanel(QPainter& p, const QRectF& rect, int alpha, qreal radius)
+{
+    QPainterPath shadow;
+    shadow.addRoundedRect(rect.translated(0, 6), radius, radius);
+    p.drawImage(0, 0, SoftShape(QSize(1024, 768), shadow, QColor(30, 80, 90, 60), 14));
+    p.save();
+    p.setPen(QPen(QColor(255, 255, 255, 235), 3));
+    p.setBrush(QColor(255, 255, 255, alpha));
+    p.drawRoundedRect(rect, radius, radius);
+    p.restore();
+}
+
+// The program's name in the top-left corner; big on the main window, small on the game windows.
+void DrawTitle(QPainter& p, const QPointF& origin, qreal scale)
+{
+    const QFont kai = KaiFont(48 * scale);
+    QPainterPath title;
+    title.addText(origin, kai, QStringLiteral("遊戲翠嵐"));
+    p.save();
+    p.setPen(QPen(Qt::white, 8 * scale, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(title);
+    p.setPen(Qt::NoPen);
+    QLinearGradient ink(0, origin.y() - 44 * scale, 0, origin.y());
+    ink.setColorAt(0, QColor(0x2e, 0x9e, 0x5b));
+    ink.setColorAt(1, QColor(0x17, 0x6b, 0x4a));
+    p.setBrush(ink);
+    p.drawPath(title);
+    p.restore();
+    const qreal titleWidth = QFontMetricsF(kai).horizontalAdvance(QStringLiteral("遊戲翠嵐"));
+    const QRectF tag(origin.x() + titleWidth + 14 * scale, origin.y() - 34 * scale, 196 * scale, 32 * scale);
+    p.save();
+    p.setPen(Qt::NoPen);
+    p.setBrush(Palette::Teal);
+    p.drawRoundedRect(tag, tag.height() / 2, tag.height() / 2);
+    p.restore();
+    DrawCentredText(p, tag.adjusted(0, -1, 0, -1), QStringLiteral("自定考測題目工具"), LabelFont(19 * scale),
+                    Qt::white);
+}
+
+void DrawKeyboardStrip(QPainter& p, qreal top)
+{
+    const QColor inks[] = {Palette::Rose, Palette::Orange, Palette::Leaf, Palette::Blue, Palette::Purple,
+                           Palette::Teal};
+    const qreal key = 32;
+    const qreal gap = 5;
+    const qreal left = (1024 - (26 * key + 25 * gap)) / 2;
+    for (int i = 0; i < 26; ++i) {
+        const QRectF r(left + i * (key + gap), top + (i % 2) * 4, key, 36);
+        p.save();
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(40, 90, 70, 70));
+        p.drawRoundedRect(r.translated(0, 3), 7, 7);
+        p.setBrush(QColor(255, 255, 255, 240));
+        p.drawRoundedRect(r, 7, 7);
+        p.restore();
+        DrawCentredText(p, r.adjusted(3, 5, 0, 0), QString(QChar(kRadicals[i])), KaiFont(20), inks[i % 6]);
+        DrawCentredText(p, QRectF(r.left() + 1, r.top() + 1, 12, 12), QString(QChar('A' + i)), LatinFont(9),
+                        Palette::Ink);
+    }
+}
+
+void DrawChromePill(QPainter& p)
+{
+    // The help and close buttons sit at 941 and 971, 25 on every window.
+    DrawPill(p, QRectF(932, 18, 70, 36), 150);
+}
+
+QImage MainBackground()
+{
+    QImage image = NewCanvas(1024, 768);
+    QPainter p(&image);
+    Prepare(p);
+    DrawLandscape(p, image.size());
+    DrawTitle(p, QPointF(46, 92), 1.0);
+    DrawChromePill(p);
+    DrawCentredText(p, QRectF(560, 64, 340, 40), QStringLiteral("請選擇一個遊戲，開始編寫新題目！"), LabelFont(18),
+                    Palette::Ink, QColor(255, 255, 255, 200), 5);
+    DrawPanel(p, QRectF(92, 138, 840, 474), 110, 36);
+    DrawKeyboardStrip(p, 630);
+    DrawCentredText(p, QRectF(0, 706, 1024, 44), QStringLiteral("按「開啟」可繼續編寫已儲存的題目檔案 (*.lum)。"),
+                    LabelFont(17), Qt::white, QColor(0x1f, 0x6e, 0x4a, 220), 5);
+    return image;
+}
+
+// The frame of the game windows: title, content panel, paging (games 1 to 4), music and actions.
+QImage GameBackground(bool paging)
+{
+    QImage image = NewCanvas(1024, 768);
+    QPainter p(&image);
+    Prepare(p);
+    DrawLandscape(p, image.size());
+    DrawTitle(p, QPointF(40, 50), 0.7);
+    DrawChromePill(p);
+    DrawPanel(p, QRectF(36, 64, 952, 612), 215, 28);
+    if (paging)
+        DrawPill(p, QRectF(90, 686, 238, 48));
+    DrawPill(p, QRectF(528, 686, 192, 48));
+    DrawCentredText(p, QRectF(538, 686, 76, 48), QStringLiteral("背景音樂"), LabelFont(15), Palette::Ink);
+    DrawPill(p, QRectF(810, 681, 170, 58));
+    return image;
+}
+
+QImage Game5Background()
+{
+    QImage image = GameBackground(false);
+    QPainter p(&image);
+    Prepare(p);
+    auto tag = [&](const QRectF& r, const QString& text, const QColor& color) {
+        p.save();
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.drawRoundedRect(r, 8, 8);
+        p.restore();
+        DrawCentredText(p, r.adjusted(0, -1, 0, -1), text, LabelFont(16), Qt::white);
+    };
+    // Text box at 90, 128 (382 x 380); preview at 513, 307 (200 x 200); size label at 609, 271.
+    tag(QRectF(90, 92, 112, 30), QStringLiteral("文章內容"), Palette::Rose);
+    p.save();
+    p.setPen(QPen(Palette::Rose.lighter(140), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(84, 122, 394, 392), 10, 10);
+    p.restore();
+    tag(QRectF(513, 228, 112, 30), QStringLiteral("背景圖片"), Palette::Blue);
+    DrawCentredText(p, QRectF(513, 269, 96, 26), QStringLiteral("圖片大小："), LabelFont(15, false), Palette::Ink);
+    p.save();
+    p.setPen(QPen(Palette::Blue.lighter(130), 2, Qt::DashLine));
+    p.setBrush(QColor(255, 255, 255, 200));
+    p.drawRoundedRect(QRectF(507, 301, 212, 212), 8, 8);
+    p.restore();
+    DrawCentredText(p, QRectF(507, 518, 212, 24), QStringLiteral("可使用 JPG 或 PNG 圖片"), LabelFont(13, false),
+                    Palette::Grey);
+    return image;
+}
+
+QImage BusyPicture(const QString& word, const QString& chinese, const QColor& accent)
+{
+    QImage image = NewCanvas(255, 120);
+    QPainter p(&image);
+    Prepare(p);
+    QLinearGradient fill(0, 0, 0, 120);
+    fill.setColorAt(0, Qt::white);
+    fill.setColorAt(1, QColor(0xe4, 0xf4, 0xff));
+    p.fillRect(image.rect(), fill);
+    p.setPen(QPen(accent, 3));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(1.5, 1.5, 252, 117), 14, 14);
+    // A ring of dots fading round, the usual "please wait" sign.
+    const QPointF centre(52, 60);
+    for (int i = 0; i < 10; ++i) {
+        const qreal angle = i * 36.0;
+        QColor dot = accent;
+        dot.setAlpha(60 + i * 19);
+        p.save();
+        p.translate(centre);
+        p.rotate(angle);
+        p.setPen(Qt::NoPen);
+        p.setBrush(dot);
+        p.drawEllipse(QPointF(0, -24), 4.5 + i * 0.25, 4.5 + i * 0.25);
+        p.restore();
+    }
+    DrawSparkle(p, QPointF(centre.x(), centre.y()), 8, Palette::Sun);
+    DrawCentredText(p, QRectF(92, 24, 156, 38), word, LatinFont(27), accent.darker(125));
+    DrawCentredText(p, QRectF(92, 64, 156, 30), chinese, LabelFont(16), Palette::Ink);
+    return image;
+}
+
+std::vector<Picture> Pictures()
+{
+    std::vector<Picture> list;
+    auto still = [&](const QString& name, QSize size, std::function<QImage()> draw) {
+        list.push_back({name, size, false, [draw](Face) { return draw(); }});
+    };
+    auto round = [&](const QString& name, int side, bool rounded, QColor color, IconPainter icon) {
+        list.push_back({name, QSize(side, side), true, [=](Face face) {
+                            return DrawRoundButton(QSize(side, side), rounded, color, icon, face);
+                        }});
+    };
+
+    // Editor main window.
+    still(QStringLiteral("editor/main_bg"), {1024, 768}, MainBackground);
+    const QColor cardColours[] = {Palette::Leaf, Palette::Orange, Palette::Blue, Palette::Purple, Palette::Rose};
+    const IconPainter cardArt[] = {Icons::StrokeKey, Icons::CharacterTile, Icons::PhraseTiles, Icons::SentenceBubble,
+                                   Icons::PoemScroll};
+    for (int game = 1; game <= 5; ++game) {
+        const QColor colour = cardColours[game - 1];
+        const IconPainter art = cardArt[game - 1];
+        const QString title = kGameTitles[game - 1];
+        list.push_back({QStringLiteral("editor/btnGame%1").arg(game), QSize(179, 187), true,
+                        [=](Face face) { return DrawCard(QSize(179, 187), colour, game, title, art, face); }});
+    }
+    list.push_back({QStringLiteral("editor/btnOpen"), QSize(179, 187), true, [](Face face) {
+                        return DrawCard(QSize(179, 187), Palette::Teal, 0, QStringLiteral("開啟"), Icons::OpenFolder,
+                                        face);
+                    }});
+
+    // Window chrome of every window of both programs.
+    round(QStringLiteral("common/btnHelp"), 22, false, Palette::Blue, Icons::Help);
+    round(QStringLiteral("common/btnClose"), 22, false, Palette::Red, Icons::Close);
+
+    // Busy window.
+    still(QStringLiteral("editor/loading"), {255, 120},
+          [] { return BusyPicture(QStringLiteral("Loading"), QStringLiteral("處理中，請稍候…"), Palette::Blue); });
+    still(QStringLiteral("editor/exporting"), {255, 120},
+          [] { return BusyPicture(QStringLiteral("Exporting"), QStringLiteral("匯出中，請稍候…"), Palette::Orange); });
+
+    // Game editor windows: backgrounds and frame buttons.
+    still(QStringLiteral("editor/game_bg"), {1024, 768}, [] { return GameBackground(true); });
+    still(QStringLiteral("editor/game5_bg"), {1024, 768}, Game5Background);
+    round(QStringLiteral("editor/btnBack"), 42, true, Palette::Leaf, Icons::Back);
+    round(QStringLiteral("editor/btnSave"), 42, true, Palette::Blue, Icons::Save);
+    round(QStringLiteral("editor/btnExport"), 42, true, Palette::Orange, Icons::Export);
+    round(QStringLiteral("editor/btnBrowseBgm"), 27, false, Palette::Teal, Icons::Browse);
+    round(QStringLiteral("editor/btnPlayBgm"), 27, false, Palette::Leaf, Icons::Play);
+    round(QStringLiteral("editor/btnStopBgm"), 27, false, Palette::Red, Icons::Stop);
+    round(QStringLiteral("editor/btnDeleteBgm"), 27, false, Palette::Rose, Icons::Delete);
+    round(QStringLiteral("editor/btnPrevious"), 27, false, Palette::Blue, Icons::Previous);
+    round(QStringLiteral("editor/btnNext"), 27, false, Palette::Blue, Icons::Next);
+    return list;
+}
+
+bool WritePng(const QImage& image, const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG"))
+        return false;
+    return file.commit();
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QGuiApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: lumartgen OUTPUT_FOLDER\n");
+        return 2;
+    }
+    for (const QString& family : {QStringLiteral("Noto Sans CJK TC"), QStringLiteral("AR PL UKai TW"),
+                                  QStringLiteral("Liberation Sans")}) {
+        if (!QFontDatabase::hasFamily(family))
+            std::fprintf(stderr, "lumartgen: font \"%s\" is not installed; a substitute is used\n",
+                         qPrintable(family));
+    }
+    const QString out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath() + QLatin1Char('/');
+    const QPair<Face, QString> faces[] = {{Face::Normal, QStringLiteral("normal")},
+                                          {Face::Hot, QStringLiteral("hot")},
+                                          {Face::Down, QStringLiteral("down")},
+                                          {Face::Disabled, QStringLiteral("disabled")}};
+    QStringList files;
+    for (const Picture& picture : Pictures()) {
+        const auto save = [&](const QImage& image, const QString& name) {
+            if (image.size() != picture.size) {
+                std::fprintf(stderr, "lumartgen: %s has the wrong size\n", qPrintable(name));
+                return false;
+            }
+            if (!WritePng(image, out + name)) {
+                std::fprintf(stderr, "lumartgen: cannot write %s\n", qPrintable(out + name));
+                return false;
+            }
+            files << name;
+            return true;
+        };
+        if (picture.hasFaces) {
+            for (const auto& [face, suffix] : faces) {
+                if (!save(picture.draw(face), picture.name + QLatin1Char('_') + suffix + QStringLiteral(".png")))
+                    return 1;
+            }
+        } else if (!save(picture.draw(Face::Normal), picture.name + QStringLiteral(".png"))) {
+            return 1;
+        }
+    }
+
+    QSaveFile qrc(out + QStringLiteral("lumart.qrc"));
+    if (!qrc.open(QIODevice::WriteOnly | QIODevice::Text))
+        return 1;
+    QTextStream stream(&qrc);
+    stream << "<RCC>\n  <qresource prefix=\"/art\">\n";
+    for (const QString& file : files)
+        stream << "    <file>" << file << "</file>\n";
+    stream << "  </qresource>\n</RCC>\n";
+    stream.flush();
+    return qrc.commit() ? 0 : 1;
+}
