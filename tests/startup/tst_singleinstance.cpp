@@ -29,7 +29,9 @@ private slots:
         QVERIFY(waitUntil([&] { return !(windows = findWindows(m_title)).isEmpty(); }, 20000));
         const qulonglong editorWindow = windows.first().toULongLong();
 
-        // What the first copy has open must survive the second copy's start.
+        // What the first copy has open must survive the second copy's start. Its own start-up empties
+        // the working folder once more right after showing the window, so give it a moment.
+        QTest::qWait(1500);
         const QString workFolder = tmp.path() + QStringLiteral("/LUMCreator/");
         QVERIFY(QFileInfo(workFolder).isDir());
         QFile marker(workFolder + QStringLiteral("open-project.txt"));
