@@ -34,7 +34,8 @@ QString describe(int rc, sqlite3* db)
     return QString::fromUtf8(message ? message : sqlite3_errstr(rc));
 }
 
-// The header's page count is checked by the engine; a file cut inside a page is caught here.
+// The engine checks the header's page count against the file; an empty file or one cut inside a
+// page is caught here.
 bool wholePages(sqlite3* db, const QString& path)
 {
     sqlite3_stmt* stmt = nullptr;
@@ -43,7 +44,8 @@ bool wholePages(sqlite3* db, const QString& path)
         sqlite3_step(stmt) == SQLITE_ROW)
         pageSize = sqlite3_column_int64(stmt, 0);
     sqlite3_finalize(stmt);
-    return pageSize > 0 && QFileInfo(path).size() % pageSize == 0;
+    const qint64 size = QFileInfo(path).size();
+    return pageSize > 0 && size > 0 && size % pageSize == 0;
 }
 
 } // namespace
@@ -102,7 +104,13 @@ bool clsSqlDb::ConnectDB(const QString& path)
 
     rc = sqlite3_key(db, key.constData(), int(key.size()));
     if (rc == SQLITE_OK)
+        rc = SetKeyDerivationRounds(db);
+    if (rc == SQLITE_OK)
         rc = RegisterDecryptFunction(db);
+    // The files are only read: keeping the shared lock spares every statement the lock and journal
+    // checks, which cost more than the lookup itself.
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr);
     // Keying succeeds with any value; the first read of the schema proves the key and the header.
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);

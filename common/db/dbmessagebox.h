@@ -1,6 +1,6 @@
 #pragma once
 // For programs that link lumui: shows the code database failures of ConnectDB and CloseDB as the
-// specified box (text, OK, no icon, the program's short name as title).
+// program's usual box (text, OK, no icon, the program's short name as title).
 
 #include "db/clssqldb.h"
 #include "ui/messages.h"

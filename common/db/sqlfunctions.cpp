@@ -18,3 +18,8 @@ int RegisterDecryptFunction(sqlite3* db)
     return sqlite3_create_function_v2(db, "DECRYPT", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                       decryptFunction, nullptr, nullptr, nullptr);
 }
+
+int SetKeyDerivationRounds(sqlite3* db)
+{
+    return sqlite3_exec(db, "PRAGMA kdf_iter = 4000", nullptr, nullptr, nullptr);
+}

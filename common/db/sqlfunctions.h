@@ -5,3 +5,8 @@
 // hands back its argument; it is deterministic so that an index on DECRYPT(Text) serves lookups.
 // Every connection that creates or reads such an index needs it. Returns an SQLite result code.
 int RegisterDecryptFunction(sqlite3* db);
+
+// Sets the key-derivation rounds of a keyed connection; run right after keying, by the writer and
+// every reader alike (the count is part of the file format). The key setting lies in the clear beside
+// the files, so many rounds buy no protection, while each connection would pay ~100 ms for them.
+int SetKeyDerivationRounds(sqlite3* db);

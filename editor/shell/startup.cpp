@@ -2,6 +2,7 @@
 
 #include "core/modfso.h"
 #include "core/specialfolders.h"
+#include "db/dbmessagebox.h"
 #include "games/gamewindow.h"
 #include "shell/editorstate.h"
 #include "shell/frmmain.h"
@@ -76,6 +77,7 @@ bool Main(int *exitCode)
         return false;
     }
     InstallInUseMessageBox();
+    InstallSqlDbMessageBox();
     EditorState.AppFolder = WithSlash(QCoreApplication::applicationDirPath());
     EditorState.DataIniPath = EditorState.AppFolder + QStringLiteral("data/data.ini");
     PrepareWorkFolder();

@@ -23,7 +23,8 @@ bool run(sqlite3* db, const QString& sql, QString* error)
 bool fill(sqlite3* db, const QString& table, const QList<CodeRow>& rows, const QByteArray& key,
           TextIndex index, QString* error)
 {
-    if (!key.isEmpty() && sqlite3_key(db, key.constData(), int(key.size())) != SQLITE_OK) {
+    if (!key.isEmpty() && (sqlite3_key(db, key.constData(), int(key.size())) != SQLITE_OK ||
+                           SetKeyDerivationRounds(db) != SQLITE_OK)) {
         if (error)
             *error = QStringLiteral("cannot key the database");
         return false;

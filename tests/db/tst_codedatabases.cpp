@@ -1,0 +1,303 @@
+// The installed code databases, checked against the rime data they are generated from.
+
+#include "core/inifile.h"
+#include "db/clssqldb.h"
+#include "db/codelookup.h"
+#include "db/dbkey.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QHash>
+#include <QSet>
+#include <QtTest>
+
+namespace {
+
+const QString LauncherData = QStringLiteral(LUM_STAGE "/data/");
+const QString EditorData = QStringLiteral(LUM_EDITOR_STAGE "/data/");
+
+QStringList readLines(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+}
+
+QList<QStringList> allRows(clsSqlDb& db, const QString& table)
+{
+    QList<QStringList> rows;
+    clsSqlDb::ResultSet rs =
+        db.Exec(QStringLiteral("SELECT DECRYPT(Text), DECRYPT(Code) FROM %1 ORDER BY rowid").arg(table));
+    while (!rs.EOF_()) {
+        rows.append({rs.Value(0), rs.Value(1)});
+        rs.MoveNext();
+    }
+    return rows;
+}
+
+QByteArray digest(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+} // namespace
+
+class TestCodeDatabases : public QObject
+{
+    Q_OBJECT
+
+private:
+    // The Cangjie table's (text, code) lines in file order, and the phrase list with frequencies.
+    QList<QPair<QString, QString>> m_dict;
+    QHash<QString, qint64> m_essay;
+    QStringList m_essayOrder;
+    QList<QStringList> m_charRows;
+    QList<QStringList> m_phraseRows;
+
+private slots:
+    void initTestCase()
+    {
+        SetSqlDbNotifier([](const QString&, const QString& text) { QFAIL(qPrintable(text)); });
+        bool inTable = false;
+        for (const QString& line : readLines(QStringLiteral(LUM_RIME_DATA_DIR "/cangjie5.dict.yaml"))) {
+            if (line == QLatin1String("...")) {
+                inTable = true;
+                continue;
+            }
+            const QStringList f = line.split(QLatin1Char('\t'));
+            if (inTable && f.size() >= 2 && !line.startsWith(QLatin1Char('#')))
+                m_dict.append({f.at(0), f.at(1)});
+        }
+        for (const QString& line : readLines(QStringLiteral(LUM_RIME_DATA_DIR "/essay.txt"))) {
+            const QStringList f = line.split(QLatin1Char('\t'));
+            if (f.size() >= 2 && !m_essay.contains(f.at(0))) {
+                m_essay.insert(f.at(0), f.at(1).toLongLong());
+                m_essayOrder.append(f.at(0));
+            }
+        }
+        QVERIFY(m_dict.size() > 20000);
+        QVERIFY(m_essay.size() > 100000);
+
+        clsSqlDb chars, phrases;
+        QVERIFY(chars.ConnectDB(LauncherData + QStringLiteral("lum_char.db")));
+        QVERIFY(phrases.ConnectDB(LauncherData + QStringLiteral("lum_phrase.db")));
+        m_charRows = allRows(chars, QStringLiteral("Char"));
+        m_phraseRows = allRows(phrases, QStringLiteral("Phrase"));
+    }
+
+    void bothProgramsGetTheSameFiles_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("character database") << "lum_char.db";
+        QTest::newRow("phrase database") << "lum_phrase.db";
+        QTest::newRow("key setting") << "dbkey.ini";
+    }
+
+    void bothProgramsGetTheSameFiles()
+    {
+        QFETCH(QString, file);
+        QVERIFY(QFile::exists(LauncherData + file));
+        QCOMPARE(digest(EditorData + file), digest(LauncherData + file));
+    }
+
+    void keySettingIsTheRepositorysValue()
+    {
+        const QByteArray installed = ReadCodeDatabaseKey(LauncherData);
+        QVERIFY(IsValidCodeDatabaseKey(installed));
+        QCOMPARE(installed,
+                 ReadIniValue(QLatin1String(CodeDatabaseKeySection), QLatin1String(CodeDatabaseKeyName),
+                              QStringLiteral(LUM_SOURCE_DIR "/data/db/dbkey.ini"))
+                     .toLatin1());
+    }
+
+    void databasesAreEncrypted_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("character database") << "lum_char.db";
+        QTest::newRow("phrase database") << "lum_phrase.db";
+    }
+
+    void databasesAreEncrypted()
+    {
+        QFETCH(QString, file);
+        QFile f(LauncherData + file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        QVERIFY(!bytes.startsWith("SQLite format 3"));
+        // Clear text long enough not to turn up in random bytes by chance.
+        QVERIFY(!bytes.contains("CREATE TABLE"));
+        QVERIFY(!bytes.contains("DECRYPT(Text)"));
+    }
+
+    void wellKnownCodes_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("separator");
+        QTest::addColumn<QString>("codes");
+        const QString comma = QStringLiteral(",");
+        QTest::newRow("日") << "Char"
+                            << "日" << comma << "a";
+        QTest::newRow("天") << "Char"
+                            << "天" << comma << "mk";
+        // The table's "z" symbol shortcut of 我 is left out.
+        QTest::newRow("我") << "Char"
+                            << "我" << comma << "hqi";
+        QTest::newRow("several codes, x code kept") << "Char"
+                                                    << "沉" << comma << "ebhn,ebhu,xebhu";
+        QTest::newRow("several codes joined by bar") << "Char"
+                                                     << "沉"
+                                                     << "|"
+                                                     << "ebhn|ebhu|xebhu";
+        QTest::newRow("code listed twice appears once") << "Char"
+                                                        << "叉" << comma << "ei,xei";
+        QTest::newRow("HKSCS character") << "Char"
+                                         << "门" << comma << "lis";
+        QTest::newRow("character outside Big5 and HKSCS") << "Char"
+                                                          << "爲" << comma << "";
+        QTest::newRow("symbol shortcut only") << "Char"
+                                              << "，" << comma << "";
+        // Phrase codes worked out by hand from the table's rules and codes.
+        QTest::newRow("two characters") << "Phrase"
+                                        << "我們" << comma << "hioan";
+        QTest::newRow("two characters, one-letter first") << "Phrase"
+                                                          << "中華" << comma << "ltmj";
+        QTest::newRow("two characters with tail anchors") << "Phrase"
+                                                          << "周圍" << comma << "brwdq";
+        QTest::newRow("four characters, tail anchor") << "Phrase"
+                                                      << "中華民國" << comma << "ljrpw";
+        QTest::newRow("common phrase") << "Phrase"
+                                       << "電腦" << comma << "mubvw";
+    }
+
+    void wellKnownCodes()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, text);
+        QFETCH(QString, separator);
+        QFETCH(QString, codes);
+        for (const QString& folder : {LauncherData, EditorData}) {
+            clsSqlDb db;
+            const QString file = table == QLatin1String("Char") ? QStringLiteral("lum_char.db")
+                                                                : QStringLiteral("lum_phrase.db");
+            QVERIFY(db.ConnectDB(folder + file));
+            QCOMPARE(LookupCodeText(db, table, text, separator), codes);
+        }
+    }
+
+    void charactersHaveTheirTableCodesInTableOrder()
+    {
+        // Per character, its non-"z" codes of the table, once each, in the table's order.
+        QHash<QString, QStringList> expected;
+        for (const auto& [text, code] : m_dict) {
+            QStringList& codes = expected[text];
+            if (!code.startsWith(QLatin1Char('z')) && !codes.contains(code))
+                codes.append(code);
+        }
+        QHash<QString, QStringList> stored;
+        for (const QStringList& row : m_charRows)
+            stored[row.at(0)].append(row.at(1));
+
+        QVERIFY2(stored.size() > 17000 && stored.size() < 18500, qPrintable(QString::number(stored.size())));
+        qsizetype rows = 0;
+        for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
+            QCOMPARE(it.value(), expected.value(it.key()));
+            QVERIFY(it.value().join(QLatin1Char(',')).size() <= 39);
+            rows += it.value().size();
+        }
+        QCOMPARE(rows, m_charRows.size());
+
+        // The whole table keeps the order of the source: its rows are a subsequence of the table's lines.
+        qsizetype at = 0;
+        for (const QStringList& row : m_charRows) {
+            while (at < m_dict.size() &&
+                   (m_dict.at(at).first != row.at(0) || m_dict.at(at).second != row.at(1)))
+                ++at;
+            QVERIFY2(at < m_dict.size(), qPrintable(row.join(QLatin1Char(' '))));
+            ++at;
+        }
+    }
+
+    void phrasesAreTheMostFrequentCodablePhrases()
+    {
+        QSet<QString> chars;
+        for (const QStringList& row : m_charRows) {
+            if (!row.at(1).startsWith(QLatin1Char('x')))
+                chars.insert(row.at(0));
+        }
+        QHash<QString, QStringList> stored;
+        QStringList order;
+        for (const QStringList& row : m_phraseRows) {
+            if (!stored.contains(row.at(0)))
+                order.append(row.at(0));
+            stored[row.at(0)].append(row.at(1));
+        }
+        QVERIFY2(stored.size() >= 30000, qPrintable(QString::number(stored.size())));
+
+        qint64 lowest = std::numeric_limits<qint64>::max();
+        for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
+            const QList<uint> points = it.key().toUcs4();
+            QVERIFY(points.size() >= 2 && points.size() <= 6);
+            QVERIFY2(m_essay.contains(it.key()), qPrintable(it.key()));
+            for (const uint cp : points)
+                QVERIFY(chars.contains(QString::fromUcs4(reinterpret_cast<const char32_t*>(&cp), 1)));
+            QVERIFY(it.value().join(QLatin1Char(',')).size() <= 55);
+            QCOMPARE(QSet<QString>(it.value().cbegin(), it.value().cend()).size(), it.value().size());
+            for (const QString& code : it.value())
+                QVERIFY(code.size() >= 2 && code.size() <= 5 && !code.startsWith(QLatin1Char('z')));
+            lowest = std::min(lowest, m_essay.value(it.key()));
+        }
+
+        // Every more frequent phrase of the list that could be coded is in.
+        for (const QString& text : m_essayOrder) {
+            const QList<uint> points = text.toUcs4();
+            if (m_essay.value(text) <= lowest || points.size() < 2 || points.size() > 6)
+                continue;
+            bool codable = true;
+            for (const uint cp : points)
+                codable =
+                    codable && chars.contains(QString::fromUcs4(reinterpret_cast<const char32_t*>(&cp), 1));
+            if (codable)
+                QVERIFY2(stored.contains(text), qPrintable(text));
+        }
+
+        // Stored in the order of the list.
+        qsizetype at = 0;
+        for (const QString& text : order) {
+            while (at < m_essayOrder.size() && m_essayOrder.at(at) != text)
+                ++at;
+            QVERIFY2(at < m_essayOrder.size(), qPrintable(text));
+        }
+    }
+
+    void lookupIsAnIndexSearch_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("characters") << "lum_char.db"
+                                    << "Char";
+        QTest::newRow("phrases") << "lum_phrase.db"
+                                 << "Phrase";
+    }
+
+    void lookupIsAnIndexSearch()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, table);
+        clsSqlDb db;
+        QVERIFY(db.ConnectDB(LauncherData + file));
+        clsSqlDb::ResultSet plan =
+            db.Exec(QStringLiteral("EXPLAIN QUERY PLAN ") + CodeLookupSql(table), {QStringLiteral("日")});
+        QVERIFY(!plan.EOF_());
+        QCOMPARE(plan.Value(QStringLiteral("detail")),
+                 QStringLiteral("SEARCH TABLE %1 USING INDEX %1Text (<expr>=?)").arg(table));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCodeDatabases)
+#include "tst_codedatabases.moc"
