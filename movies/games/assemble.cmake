@@ -1,3 +1,4 @@
+cmake_minimum_required(VERSION 3.22)
 # Builds one game movie (cmake -P): the page template with the shared style, logic and engine and the game's
 # own part written into it, so the movie is a single self-contained document.
 #   -DSRC=<folder of the sources> -DGAME=<1..5> -DOUT=<movie file>
@@ -16,10 +17,10 @@ file(READ "${SRC}/game${GAME}.js" game)
 # Node's export line has no use in the page.
 string(REPLACE "if (typeof module === 'object' && module.exports) module.exports = LumLogic;" "" logic "${logic}")
 
-string(REPLACE "/*@STYLE@*/" "${style}" page "${page}")
-string(REPLACE "/*@LOGIC@*/" "${logic}" page "${page}")
-string(REPLACE "/*@ENGINE@*/" "${engine}" page "${page}")
-string(REPLACE "/*@GAME@*/" "${game}" page "${page}")
+string(REPLACE "/*LUM:STYLE*/" "${style}" page "${page}")
+string(REPLACE "/*LUM:LOGIC*/" "${logic}" page "${page}")
+string(REPLACE "/*LUM:ENGINE*/" "${engine}" page "${page}")
+string(REPLACE "/*LUM:GAME*/" "${game}" page "${page}")
 
 # Written beside the target and renamed, so a half-written movie is never picked up.
 file(WRITE "${OUT}.part" "${page}")

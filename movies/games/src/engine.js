@@ -183,6 +183,8 @@ var LumEngine = (function () {
     screen = name;
     var s = $('screen');
     s.className = 'screen-' + name;
+    // Nothing to count before the game has data.
+    $('stage').classList.toggle('quiet-stats', name === 'loading' || name === 'error');
     s.textContent = '';
     [].concat(content).forEach(function (c) {
       if (c) s.appendChild(c);
@@ -197,8 +199,44 @@ var LumEngine = (function () {
     ]);
   }
 
+  // The programs' landscape: sky, sun, clouds and misty green hills.
+  function scenery() {
+    var w = 1024;
+    var ht = 768;
+    var hills = [
+      [0.8, 0.07, 0.3, 1.6, 'rgba(159,216,176,.59)'],
+      [0.86, 0.05, 1.9, 2.3, 'rgba(111,194,138,.67)'],
+      [0.92, 0.04, 0.8, 3.1, 'rgba(76,175,106,.78)'],
+    ];
+    var svg = '<svg xmlns="http://www.w3.org/2000/svg" width="1024" height="768" viewBox="0 0 1024 768">';
+    [[0.06, 0.28, 0.9], [0.78, 0.3, 1.1], [0.45, 0.1, 0.7]].forEach(function (c) {
+      var x = c[0] * w;
+      var y = c[1] * ht;
+      var k = c[2] * 40;
+      svg += '<g fill="rgba(255,255,255,.85)"><ellipse cx="' + x + '" cy="' + y + '" rx="' + k * 2.2 + '" ry="' + k * 0.8 + '"/>';
+      svg += '<circle cx="' + (x - k * 0.7) + '" cy="' + (y - k * 0.5) + '" r="' + k * 0.8 + '"/>';
+      svg += '<circle cx="' + (x + k * 0.5) + '" cy="' + (y - k * 0.7) + '" r="' + k + '"/></g>';
+    });
+    hills.forEach(function (hl) {
+      var d = 'M0 ' + ht;
+      for (var x = 0; x <= w; x += 8) {
+        var t = x / w;
+        var y = ht * (hl[0] - hl[1] * (0.6 * Math.sin(t * Math.PI * hl[3] + hl[2]) + 0.4 * Math.sin(t * Math.PI * hl[3] * 2.3 + 1.3)));
+        d += ' L' + x + ' ' + y.toFixed(1);
+      }
+      svg += '<path d="' + d + ' L' + w + ' ' + ht + ' Z" fill="' + hl[4] + '"/>';
+    });
+    svg += '<rect x="0" y="' + 0.7 * ht + '" width="' + w + '" height="' + 0.16 * ht + '" fill="url(#mist)"/>';
+    svg += '<defs><linearGradient id="mist" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#fff" stop-opacity="0"/>';
+    svg += '<stop offset=".6" stop-color="#fff" stop-opacity=".27"/><stop offset="1" stop-color="#fff" stop-opacity="0"/></linearGradient></defs></svg>';
+    var el = h('div', { id: 'scenery' });
+    el.innerHTML = svg;
+    return el;
+  }
+
   function buildFrame() {
     var stage = h('div', { id: 'stage', class: 'g' + cfg.game }, [
+      scenery(),
       h('header', { id: 'topbar' }, [
         h('div', { class: 'badge', text: String(cfg.game) }),
         h('div', { id: 'gameTitle', text: cfg.title }),
@@ -448,7 +486,9 @@ var LumEngine = (function () {
       view.card = h('div', { class: 'card sentence-card' }, [view.sentence, view.typedLine, replayButton(q)]);
       view.input = h('input', { class: 'ime-field', id: 'answerInput', type: 'text', autocomplete: 'off', spellcheck: 'false', placeholder: '在這裏輸入句子…' });
       view.feedback = h('div', { class: 'feedback', style: 'top: 420px' });
-      parts.push(view.card, view.input, view.feedback);
+      view.track = h('div', { class: 'track' });
+      parts.push(view.card, view.input, view.feedback, view.track);
+      parts.push(h('div', { class: 'tip' }, ['小提示：打出字碼後按', h('b', { text: '空白鍵' }), '或數字鍵選字，整句打完按', h('b', { text: 'Enter' }), '交出']));
       parts.push(h('div', { class: 'hint' }, cfg.hintKeys(h)));
     } else {
       view.passage = h('div', { class: 'passage' });
@@ -514,8 +554,9 @@ var LumEngine = (function () {
     input.addEventListener('keydown', function (e) {
       if (L.isComposingKey(e)) return;
       if (e.key === 'Enter') {
+        // A passage ends at its last character or by the finish button, never by a stray Enter.
         e.preventDefault();
-        handle(round.submit());
+        if (cfg.mode !== 'passage') handle(round.submit());
       }
     });
   }
@@ -581,7 +622,7 @@ var LumEngine = (function () {
       if (round.phase === 'ask' && secs <= 3 && secs > 0 && secs !== lastSecond && limit > 3000) Sound.tick();
       lastSecond = secs;
     } else {
-      view.timerFill.style.width = '100%';
+      view.timer.className = 'timer clock';
       view.timerText.className = 'timer-text left';
       view.timerText.textContent = '用時 ' + L.formatDuration(round.activeMs());
     }
@@ -606,9 +647,10 @@ var LumEngine = (function () {
       var cls = 'slot' + (c ? ' filled' : i === letters.length && round.phase === 'ask' ? ' cursor' : '');
       view.answer.appendChild(h('div', { class: cls }, c ? [h('span', { class: 'l', text: c }), h('span', { class: 'r', text: L.RADICALS[c] || '' })] : []));
     }
-    Object.keys(view.keys).forEach(function (k) {
-      view.keys[k].classList.remove('show');
-    });
+    if (ev)
+      Object.keys(view.keys).forEach(function (k) {
+        view.keys[k].classList.remove('show');
+      });
     var fb = view.feedback;
     if (ev === 'right') {
       view.card.className = 'card prompt-card right';
@@ -643,7 +685,10 @@ var LumEngine = (function () {
     });
   }
 
-  function renderSentence(q, ev) {
+  function renderSentence(q, event) {
+    // The last verdict stays on screen until something new happens.
+    if (event) view.lastEv = event;
+    var ev = event || (round.phase === 'reveal' || view.lastEv === 'incomplete' ? view.lastEv : '');
     var target = Array.from(q.qn);
     var live = round.phase === 'ask' ? round.live : L.compareText(round.outcomes[round.index].typed, q.qn);
     view.sentence.textContent = '';
@@ -654,6 +699,12 @@ var LumEngine = (function () {
       view.typedLine.appendChild(h('span', { class: live.marks[i] ? 'ok' : 'bad', text: c }));
     });
     view.input.readOnly = round.phase !== 'ask';
+    view.track.textContent = '';
+    round.questions.forEach(function (x, i) {
+      var o = round.outcomes[i];
+      var cls = 'dot' + (o && o.result ? ' ' + (o.result === 'right' ? 'right' : o.result === 'missed' ? 'missed' : 'wrong') : i === round.index ? ' now' : '');
+      view.track.appendChild(h('span', { class: cls }));
+    });
     var fb = view.feedback;
     fb.textContent = '';
     if (ev === 'right') {
@@ -705,7 +756,7 @@ var LumEngine = (function () {
     resultShownAt = now();
     var total = round.questions.length;
     var acc = round.accuracy();
-    var answered = round.correct + (cfg.mode === 'keys' ? 0 : round.wrong);
+    var answered = round.correct;
     var nStars = cfg.mode === 'passage' ? (acc >= 95 ? 3 : acc >= 80 ? 2 : acc >= 50 ? 1 : 0) : L.stars(acc, answered, total);
     var cells;
     if (cfg.mode === 'keys') {
@@ -781,20 +832,33 @@ var LumEngine = (function () {
       return h('div', { class: 'rv' }, [tag, h('span', { class: 'q' }, cfg.reviewPrompt(q, h)), answer, tries]);
     }
     var live = L.compareText(o.typed, q.qn);
+    var target = Array.from(q.qn.replace(/[\r\n]/g, ''));
+    var typed = Array.from(String(o.typed || '').replace(/[\r\n]/g, ''));
     var sent = h('span', { class: 'sent' });
-    Array.from(q.qn.replace(/[\r\n]/g, '')).forEach(function (c, i) {
+    target.forEach(function (c, i) {
       sent.appendChild(h('span', { class: i < live.marks.length && !live.marks[i] ? 'bad' : '', text: c }));
     });
     if (cfg.mode === 'passage') {
-      // Only the places typed wrongly, each with a little context.
-      var row = h('div', { class: 'rv' }, [tag, h('span', { class: 'a', text: '打錯 ' + live.wrong + ' 字，打對 ' + live.correct + ' / ' + live.length + ' 字' })]);
-      var box = h('div', { class: 'rv' }, [sent]);
+      // Each slip as "wanted / typed", then the passage with the slips marked.
+      var slips = h('div', { class: 'rv slips' });
+      var shown = 0;
+      live.marks.forEach(function (ok, i) {
+        if (ok || shown >= 12) return;
+        shown++;
+        slips.appendChild(h('span', { class: 'slip' }, ['「', h('span', { class: 'want', text: target[i] || '（多打）' }), '」打成「', h('span', { class: 'got', text: typed[i] }), '」']));
+      });
+      if (live.wrong > shown) slips.appendChild(h('span', { class: 'slip', text: '……還有 ' + (live.wrong - shown) + ' 處' }));
       var frag = document.createDocumentFragment();
-      frag.appendChild(row);
-      frag.appendChild(box);
+      frag.appendChild(h('div', { class: 'rv' }, [tag, h('span', { class: 'a', text: '打錯 ' + live.wrong + ' 字，打對 ' + live.correct + ' / ' + live.length + ' 字' + (live.typed < live.length ? '，未打 ' + (live.length - live.typed) + ' 字' : '') })]));
+      if (live.wrong) frag.appendChild(slips);
+      frag.appendChild(h('div', { class: 'rv' }, [sent]));
       return frag;
     }
-    return h('div', { class: 'rv' }, [tag, sent, h('span', { class: 'a', text: '對 ' + live.correct + '/' + live.length })]);
+    var yours = h('span', { class: 'typed' }, [typed.length ? '你打了：' : '沒有輸入']);
+    typed.forEach(function (c, i) {
+      yours.appendChild(live.marks[i] ? document.createTextNode(c) : h('span', { text: c }));
+    });
+    return h('div', { class: 'rv' }, [tag, sent, yours]);
   }
 
   // ---------------------------------------------------------------- keyboard

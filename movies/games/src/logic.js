@@ -258,7 +258,7 @@ var LumLogic = (function () {
         var answers = splitAnswers(el.attrs.ans);
         if (game === 1 && !answers.length) {
           var key = keyFromPictureName(qn);
-          if (key) answers = [key];
+          if (/^[a-z]$/.test(key)) answers = [key];
         }
         if (game >= 1 && game <= 3 && !answers.length) {
           // Nothing could ever answer it: it is left out and the start screen says so.

@@ -1,0 +1,547 @@
+// The five game movies played through the real player: each loads a fixture folder laid out as the launcher
+// prepares it (start.swf beside data/typing.xml), is played to its result screen by synthetic keys and input
+// method text, reports its score, and ends with "QUIT".
+#include "player/movieplayer.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFont>
+#include <QImage>
+#include <QInputMethodEvent>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QPointer>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QWebEngineView>
+#include <QtTest>
+
+namespace {
+
+const QString kMoviesDir = QStringLiteral(LUM_GAME_MOVIES_DIR);
+
+QString crlf(const QStringList& lines)
+{
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+// typing.xml as the programs write it: UTF-8 with a byte-order mark, CR LF, no line end after the last line.
+bool writeTypingXml(const QString& folder, const QString& text)
+{
+    QFile f(folder + QStringLiteral("/data/typing.xml"));
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    return f.write("\xEF\xBB\xBF") == 3 && f.write(text.toUtf8()) >= 0;
+}
+
+bool writeShapePicture(const QString& path, const QString& glyph)
+{
+    QImage img(160, 160, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    QFont font(QStringLiteral("AR PL UKai TW"));
+    font.setPixelSize(120);
+    p.setFont(font);
+    p.setPen(QColor(0x22, 0x33, 0x55));
+    p.drawText(img.rect(), Qt::AlignCenter, glyph);
+    p.end();
+    return img.save(path, "JPG");
+}
+
+bool writeBackground(const QString& path)
+{
+    QImage img(1024, 600, QImage::Format_RGB32);
+    QPainter p(&img);
+    QLinearGradient g(0, 0, 0, 600);
+    g.setColorAt(0, QColor(0x1b, 0x3a, 0x6b));
+    g.setColorAt(1, QColor(0xf7, 0xc8, 0x73));
+    p.fillRect(img.rect(), g);
+    p.setBrush(QColor(0xff, 0xf4, 0xd6));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QPoint(820, 130), 70, 70);
+    p.end();
+    return img.save(path, "PNG");
+}
+
+QString screenshotDir()
+{
+    return qEnvironmentVariable("LUM_GAMES_SHOTS");
+}
+
+} // namespace
+
+class TestGameMovies : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void keyGamesPlayToResult_data();
+    void keyGamesPlayToResult();
+    void sentenceGameChecksCommittedText();
+    void passageGameTypesToTheEndAndRetries();
+    void badDataShowsMessageAndExit_data();
+    void badDataShowsMessageAndExit();
+    void composingKeysAreNotCounted();
+    void musicPlaysAtFileVolume();
+
+private:
+    // Lays out a game folder as the launcher does and loads its movie.
+    bool startGame(int game, const QString& xml, bool withData = true);
+    QJsonObject state();
+    bool waitForScreen(const QString& screen, int timeoutMs = 15000);
+    bool waitFor(const std::function<bool(const QJsonObject&)>& test, int timeoutMs = 15000);
+    QWidget* input() const;
+    void typeKeys(const QString& keys);
+    void commitText(const QString& text);
+    void shot(const QString& name);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<MoviePlayer> m_player;
+    std::unique_ptr<QSignalSpy> m_commands;
+};
+
+void TestGameMovies::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_player = std::make_unique<MoviePlayer>();
+    m_player->resize(1024, 768);
+    m_player->move(0, 0);
+    m_player->show();
+    m_player->activateWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(m_player.get()));
+    m_commands = std::make_unique<QSignalSpy>(m_player.get(), &MoviePlayer::FSCommand);
+}
+
+void TestGameMovies::cleanup()
+{
+    m_commands.reset();
+    m_player.reset();
+    m_dir.reset();
+}
+
+bool TestGameMovies::startGame(int game, const QString& xml, bool withData)
+{
+    const QString root = m_dir->path();
+    if (!QDir(root).mkpath(QStringLiteral("data/content")))
+        return false;
+    const QString movie = QStringLiteral("%1/typing0%2.swf").arg(kMoviesDir).arg(game);
+    if (!QFile::copy(movie, root + QStringLiteral("/start.swf")))
+        return false;
+    if (withData && !writeTypingXml(root, xml))
+        return false;
+    m_player->setMovie(root + QStringLiteral("/start.swf"));
+    if (!m_player->waitForLoaded(20000))
+        return false;
+    m_player->view()->setFocus();
+    return true;
+}
+
+QJsonObject TestGameMovies::state()
+{
+    const QVariant v = m_player->evaluateJavaScript(
+        QStringLiteral("JSON.stringify(typeof gameState === 'function' ? gameState() : {})"), 5000);
+    return QJsonDocument::fromJson(v.toString().toUtf8()).object();
+}
+
+bool TestGameMovies::waitFor(const std::function<bool(const QJsonObject&)>& test, int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < timeoutMs) {
+        if (test(state()))
+            return true;
+        QTest::qWait(50);
+    }
+    return false;
+}
+
+bool TestGameMovies::waitForScreen(const QString& screen, int timeoutMs)
+{
+    return waitFor(
+        [&](const QJsonObject& s) { return s.value(QStringLiteral("screen")).toString() == screen; },
+        timeoutMs);
+}
+
+QWidget* TestGameMovies::input() const
+{
+    QWidget* w = m_player->view()->focusProxy();
+    return w ? w : m_player->view();
+}
+
+void TestGameMovies::typeKeys(const QString& keys)
+{
+    for (const QChar c : keys) {
+        if (c == QLatin1Char('\n'))
+            QTest::keyClick(input(), Qt::Key_Return);
+        else if (c == QLatin1Char('\b'))
+            QTest::keyClick(input(), Qt::Key_Backspace);
+        else
+            QTest::keyClicks(input(), QString(c));
+        QTest::qWait(30);
+    }
+}
+
+// What an input method hands over when the learner picks a character: a commit string.
+void TestGameMovies::commitText(const QString& text)
+{
+    QInputMethodEvent ev;
+    ev.setCommitString(text);
+    QCoreApplication::sendEvent(input(), &ev);
+    QTest::qWait(50);
+}
+
+void TestGameMovies::shot(const QString& name)
+{
+    const QString dir = screenshotDir();
+    if (dir.isEmpty())
+        return;
+    // What the X server shows; the engine's frames reach it up to a second or so late on a busy machine.
+    QTest::qWait(2000);
+    QDir().mkpath(dir);
+    m_player->screen()
+        ->grabWindow(m_player->winId())
+        .save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+void TestGameMovies::keyGamesPlayToResult_data()
+{
+    QTest::addColumn<int>("game");
+    QTest::addColumn<QString>("xml");
+    QTest::addColumn<QString>("rightFirst");  // question 1, right at once
+    QTest::addColumn<QString>("wrongTry");    // question 2, a wrong try
+    QTest::addColumn<QString>("rightSecond"); // question 2, then right
+    QTest::addColumn<QString>("prompt1");     // what question 1 shows
+
+    // Question 3 has a one-second limit and is left to run out.
+    QTest::newRow("game1_picture_answered_by_its_key")
+        << 1
+        << crlf({QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>"), QStringLiteral("<typing>"),
+                 QStringLiteral("\t<game/>"), QStringLiteral("\t<questions total_que=\"3\">"),
+                 QStringLiteral("\t\t<question time=\"8\" qn=\"content/xa.jpg\" ans=\"a\" />"),
+                 QStringLiteral("\t\t<question time=\"8\" qn=\"content/xb.jpg\" ans=\"b\" />"),
+                 QStringLiteral("\t\t<question time=\"1\" qn=\"content/xc.jpg\" ans=\"c\" />"),
+                 QStringLiteral("\t</questions>"), QStringLiteral("</typing>")})
+        << QStringLiteral("A") << QStringLiteral("x") << QStringLiteral("b")
+        << QStringLiteral("content/xa.jpg");
+    QTest::newRow("game2_editor_form_several_codes_any_case")
+        << 2
+        << crlf(
+               {QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>"), QStringLiteral("<typing>"),
+                QStringLiteral("\t<game/>"), QStringLiteral("\t<questions total_que=\"3\">"),
+                QStringLiteral("\t\t<question time=\"8\" qn=\"天\" ans=\"mk|a\"/>"),
+                QStringLiteral("\t\t<question time=\"8\" qn=\"地\" ans=\"gpd\" audio=\"content/0002.mp3\"/>"),
+                QStringLiteral("\t\t<question time=\"1\" qn=\"人\" ans=\"o\"/>"),
+                QStringLiteral("\t</questions>"), QStringLiteral("</typing>")})
+        << QStringLiteral("A\n") << QStringLiteral("gq\n") << QStringLiteral("GPD") << QStringLiteral("天");
+    QTest::newRow("game3_launcher_form_entities_decoded")
+        << 3
+        << crlf(
+               {QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>"), QStringLiteral("<typing>"),
+                QStringLiteral("   <game/>"), QStringLiteral("   <questions total_que=\"3\">"),
+                QStringLiteral("       <question time=\"8\" qn=\"A&amp;B&lt;學生&gt;\" ans=\"ndhqm|hqm\" "
+                               "audio=\"content/\" />"),
+                QStringLiteral("       <question time=\"8\" qn=\"老師\" ans=\"jpyhm\" audio=\"content/\" />"),
+                QStringLiteral("       <question time=\"1\" qn=\"朋友\" ans=\"bbke\" audio=\"content/\" />"),
+                QStringLiteral("   </questions>"), QStringLiteral("</typing>")})
+        << QStringLiteral("hqm ") << QStringLiteral("jpy\n") << QStringLiteral("JPYHM")
+        << QStringLiteral("A&B<學生>");
+}
+
+void TestGameMovies::keyGamesPlayToResult()
+{
+    QFETCH(int, game);
+    QFETCH(QString, xml);
+    QFETCH(QString, rightFirst);
+    QFETCH(QString, wrongTry);
+    QFETCH(QString, rightSecond);
+    QFETCH(QString, prompt1);
+
+    if (game == 1) {
+        const QString content = m_dir->path() + QStringLiteral("/data/content/");
+        QVERIFY(QDir().mkpath(content));
+        QVERIFY(writeShapePicture(content + QStringLiteral("xa.jpg"), QStringLiteral("日")));
+        QVERIFY(writeShapePicture(content + QStringLiteral("xb.jpg"), QStringLiteral("月")));
+        QVERIFY(writeShapePicture(content + QStringLiteral("xc.jpg"), QStringLiteral("金")));
+    }
+    QVERIFY(startGame(game, xml));
+    QVERIFY(waitForScreen(QStringLiteral("start")));
+    QCOMPARE(state().value(QStringLiteral("total")).toInt(), 3);
+    shot(QStringLiteral("game%1-start").arg(game));
+    typeKeys(QStringLiteral("\n"));
+    QVERIFY(waitForScreen(QStringLiteral("play")));
+
+    if (game == 1) {
+        QVERIFY(waitFor([this](const QJsonObject&) {
+            return m_player
+                       ->evaluateJavaScript(QStringLiteral(
+                           "(function(){var i=document.getElementById('promptPicture');"
+                           "return !!i && i.complete && i.naturalWidth > 0 && i.getAttribute('src');})()"))
+                       .toString() == QStringLiteral("data/content/xa.jpg");
+        }));
+    } else {
+        QCOMPARE(
+            m_player->evaluateJavaScript(QStringLiteral("document.getElementById('promptText').textContent"))
+                .toString(),
+            prompt1);
+    }
+    shot(QStringLiteral("game%1-question").arg(game));
+
+    typeKeys(rightFirst);
+    QVERIFY(waitFor([](const QJsonObject& s) { return s.value(QStringLiteral("correct")).toInt() == 1; }));
+    QVERIFY(
+        waitFor([](const QJsonObject& s) { return s.value(QStringLiteral("questionIndex")).toInt() == 1; }));
+    QVERIFY(
+        waitFor([](const QJsonObject& s) { return s.value(QStringLiteral("phase")).toString() == "ask"; }));
+
+    typeKeys(wrongTry);
+    QVERIFY(waitFor([](const QJsonObject& s) { return s.value(QStringLiteral("wrong")).toInt() == 1; }));
+    QCOMPARE(state().value(QStringLiteral("correct")).toInt(), 1);
+    QCOMPARE(state().value(QStringLiteral("typed")).toString(), QString());
+    shot(QStringLiteral("game%1-wrong").arg(game));
+    typeKeys(rightSecond);
+    QVERIFY(waitFor([](const QJsonObject& s) { return s.value(QStringLiteral("correct")).toInt() == 2; }));
+
+    // The last question runs out of time, shows its answer, and the result screen follows.
+    QVERIFY(waitFor([](const QJsonObject& s) { return s.value(QStringLiteral("missed")).toInt() == 1; }));
+    shot(QStringLiteral("game%1-missed").arg(game));
+    QVERIFY(waitForScreen(QStringLiteral("result")));
+    const QJsonObject s = state();
+    QCOMPARE(s.value(QStringLiteral("score")).toInt(), 20); // 10 + 10: the wrong try broke the streak
+    QCOMPARE(s.value(QStringLiteral("correct")).toInt(), 2);
+    QCOMPARE(s.value(QStringLiteral("wrong")).toInt(), 1);
+    QCOMPARE(s.value(QStringLiteral("missed")).toInt(), 1);
+    QCOMPARE(s.value(QStringLiteral("accuracy")).toInt(), 50);
+    QVERIFY(s.value(QStringLiteral("speed")).toInt() > 0);
+    // The missed question and the one answered wrongly first are listed for practice.
+    QCOMPARE(m_player->evaluateJavaScript(QStringLiteral("document.querySelectorAll('#review .rv').length"))
+                 .toInt(),
+             2);
+    shot(QStringLiteral("game%1-result").arg(game));
+
+    QCOMPARE(m_commands->count(), 0);
+    QTest::keyClick(input(), Qt::Key_Escape);
+    QTRY_COMPARE_WITH_TIMEOUT(m_commands->count(), 1, 5000);
+    QCOMPARE(m_commands->at(0).at(0).toString(), QStringLiteral("QUIT"));
+    QCOMPARE(m_commands->at(0).at(1).toString(), QString());
+}
+
+void TestGameMovies::sentenceGameChecksCommittedText()
+{
+    const QString xml =
+        crlf({QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>"), QStringLiteral("<typing>"),
+              QStringLiteral("   <game/>"), QStringLiteral("   <questions total_que=\"2\">"),
+              QStringLiteral("       <question time=\"60\" qn=\"我們一起去上學。\"/>"),
+              QStringLiteral("       <question time=\"60\" qn=\"天天向上\"/>"),
+              QStringLiteral("   </questions>"), QStringLiteral("</typing>")});
+    QVERIFY(startGame(4, xml));
+    QVERIFY(waitForScreen(QStringLiteral("start")));
+    typeKeys(QStringLiteral("\n"));
+    QVERIFY(waitForScreen(QStringLiteral("play")));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_player->evaluateJavaScript(QStringLiteral("document.activeElement.id")).toString() == "answerInput",
+        5000);
+
+    // Committed in pieces, as an input method does; the wrong character is marked and then corrected.
+    commitText(QStringLiteral("我們"));
+    commitText(QStringLiteral("一起去"));
+    commitText(QStringLiteral("上課"));
+    QVERIFY(waitFor([](const QJsonObject& s) { return s.value(QStringLiteral("charsTyped")).toInt() == 7; }));
+    QCOMPARE(state().value(QStringLiteral("charsRight")).toInt(), 6);
+    QCOMPARE(
+        m_player->evaluateJavaScript(QStringLiteral("document.querySelectorAll('.sentence .ch.bad').length"))
+            .toInt(),
+        1);
+    shot(QStringLiteral("game4-question"));
+    QTest::keyClick(input(), Qt::Key_Backspace);
+    commitText(QStringLiteral("學。"));
+    QVERIFY(waitFor([](const QJsonObject& s) { return s.value(QStringLiteral("correct")).toInt() == 1; }));
+
+    // The second sentence is handed in with a wrong character.
+    QVERIFY(
+        waitFor([](const QJsonObject& s) { return s.value(QStringLiteral("questionIndex")).toInt() == 1; }));
+    QVERIFY(
+        waitFor([](const QJsonObject& s) { return s.value(QStringLiteral("phase")).toString() == "ask"; }));
+    commitText(QStringLiteral("天天向下"));
+    QVERIFY(waitFor(
+        [](const QJsonObject& s) { return s.value(QStringLiteral("typed")).toString() == "天天向下"; }));
+    QTest::keyClick(input(), Qt::Key_Return);
+    QVERIFY(waitForScreen(QStringLiteral("result")));
+    const QJsonObject s = state();
+    QCOMPARE(s.value(QStringLiteral("correct")).toInt(), 1);
+    QCOMPARE(s.value(QStringLiteral("wrong")).toInt(), 1);
+    // 2 points per right character, 10 for the sentence typed all right.
+    QCOMPARE(s.value(QStringLiteral("score")).toInt(), 2 * 8 + 10 + 2 * 3);
+    QCOMPARE(s.value(QStringLiteral("accuracy")).toInt(), 92); // 11 of 12
+    shot(QStringLiteral("game4-result"));
+
+    // The visible exit button ends the game too.
+    const QVariantList rect =
+        m_player
+            ->evaluateJavaScript(
+                QStringLiteral("(function(){var r=document.getElementById('btnExit').getBoundingClientRect();"
+                               "return [r.left + r.width / 2, r.top + r.height / 2];})()"))
+            .toList();
+    QCOMPARE(rect.size(), 2);
+    QTest::mouseClick(input(), Qt::LeftButton, {}, QPoint(rect.at(0).toInt(), rect.at(1).toInt()));
+    QTRY_COMPARE_WITH_TIMEOUT(m_commands->count(), 1, 5000);
+    QCOMPARE(m_commands->at(0).at(0).toString(), QStringLiteral("QUIT"));
+}
+
+void TestGameMovies::passageGameTypesToTheEndAndRetries()
+{
+    QVERIFY(QDir().mkpath(m_dir->path() + QStringLiteral("/data")));
+    QVERIFY(writeBackground(m_dir->path() + QStringLiteral("/data/Bg.png")));
+    const QString xml =
+        crlf({QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>"),
+              QStringLiteral("<game graphic=\"Bg.png\" retry=\"1\">"),
+              QStringLiteral("\t<text>春眠不覺曉，處處聞啼鳥。\r\n夜來風雨聲，花落知多少。</text>"),
+              QStringLiteral("</game>")});
+    QVERIFY(startGame(5, xml));
+    QVERIFY(waitForScreen(QStringLiteral("start")));
+    typeKeys(QStringLiteral("\n"));
+    QVERIFY(waitForScreen(QStringLiteral("play")));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_player->evaluateJavaScript(QStringLiteral("document.activeElement.id")).toString() == "answerInput",
+        5000);
+    // The background picture is drawn behind the passage.
+    QVERIFY(m_player
+                ->evaluateJavaScript(QStringLiteral(
+                    "getComputedStyle(document.querySelector('.passage-wrap')).backgroundImage"))
+                .toString()
+                .contains(QStringLiteral("data/Bg.png")));
+
+    commitText(QStringLiteral("春眠不覺曉，處處聞"));
+    commitText(QStringLiteral("帝鳥。"));
+    QVERIFY(
+        waitFor([](const QJsonObject& s) { return s.value(QStringLiteral("charsTyped")).toInt() == 12; }));
+    QCOMPARE(state().value(QStringLiteral("charsRight")).toInt(), 11);
+    QCOMPARE(
+        m_player->evaluateJavaScript(QStringLiteral("document.querySelectorAll('.passage span.bad').length"))
+            .toInt(),
+        1);
+    shot(QStringLiteral("game5-question"));
+    commitText(QStringLiteral("夜來風雨聲，花落知多少。"));
+    QVERIFY(waitForScreen(QStringLiteral("result")));
+    QJsonObject s = state();
+    QCOMPARE(s.value(QStringLiteral("charsRight")).toInt(), 23);
+    QCOMPARE(s.value(QStringLiteral("score")).toInt(), 46);
+    QCOMPARE(s.value(QStringLiteral("accuracy")).toInt(), 96);
+    shot(QStringLiteral("game5-result"));
+
+    // retry="1": a new attempt at the same passage.
+    QTest::qWait(1600);
+    typeKeys(QStringLiteral("\n"));
+    QVERIFY(waitForScreen(QStringLiteral("play")));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_player->evaluateJavaScript(QStringLiteral("document.activeElement.id")).toString() == "answerInput",
+        5000);
+    commitText(QStringLiteral("春眠不覺曉，處處聞啼鳥。夜來風雨聲，花落知多少。"));
+    QVERIFY(waitForScreen(QStringLiteral("result")));
+    s = state();
+    QCOMPARE(s.value(QStringLiteral("score")).toInt(), 2 * 24 + 10);
+    QCOMPARE(s.value(QStringLiteral("accuracy")).toInt(), 100);
+    QTest::keyClick(input(), Qt::Key_Escape);
+    QTRY_COMPARE_WITH_TIMEOUT(m_commands->count(), 1, 5000);
+    QCOMPARE(m_commands->at(0).at(0).toString(), QStringLiteral("QUIT"));
+}
+
+void TestGameMovies::badDataShowsMessageAndExit_data()
+{
+    QTest::addColumn<int>("game");
+    QTest::addColumn<bool>("withData");
+    QTest::addColumn<QString>("xml");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("missing_file") << 2 << false << QString() << QStringLiteral("找不到遊戲資料");
+    QTest::newRow("not_well_formed") << 3 << true
+                                     << QStringLiteral(
+                                            "<?xml version=\"1.0\"?>\r\n<typing>\r\n<questions>\r\n"
+                                            "<question qn=\"A&B\" ans=\"a\"/>\r\n</typing>")
+                                     << QStringLiteral("遊戲資料有錯誤");
+    QTest::newRow("passage_file_for_a_question_game")
+        << 1 << true << QStringLiteral("<game graphic=\"Bg.png\" retry=\"1\"><text>甲</text></game>")
+        << QStringLiteral("遊戲資料不相符");
+    QTest::newRow("no_questions")
+        << 4 << true << QStringLiteral("<typing><game/><questions total_que=\"0\">\r\n</questions></typing>")
+        << QStringLiteral("沒有題目");
+    QTest::newRow("empty_passage") << 5 << true
+                                   << QStringLiteral(
+                                          "<game graphic=\"Bg.png\" retry=\"1\"><text></text></game>")
+                                   << QStringLiteral("沒有題目");
+}
+
+void TestGameMovies::badDataShowsMessageAndExit()
+{
+    QFETCH(int, game);
+    QFETCH(bool, withData);
+    QFETCH(QString, xml);
+    QFETCH(QString, message);
+
+    QVERIFY(startGame(game, xml, withData));
+    QVERIFY(waitForScreen(QStringLiteral("error")));
+    QVERIFY(state().value(QStringLiteral("error")).toString().startsWith(message));
+    // The message is on the screen, not only in the state.
+    QVERIFY(
+        m_player->evaluateJavaScript(QStringLiteral("document.body.innerText")).toString().contains(message));
+    if (game == 2)
+        shot(QStringLiteral("error-missing"));
+    QTest::keyClick(input(), Qt::Key_Escape);
+    QTRY_COMPARE_WITH_TIMEOUT(m_commands->count(), 1, 5000);
+    QCOMPARE(m_commands->at(0).at(0).toString(), QStringLiteral("QUIT"));
+}
+
+void TestGameMovies::composingKeysAreNotCounted()
+{
+    const QString xml = crlf({QStringLiteral("<typing>"), QStringLiteral("\t<game/>"),
+                              QStringLiteral("\t<questions total_que=\"1\">"),
+                              QStringLiteral("\t\t<question time=\"30\" qn=\"天\" ans=\"mk\"/>"),
+                              QStringLiteral("\t</questions>"), QStringLiteral("</typing>")});
+    QVERIFY(startGame(2, xml));
+    QVERIFY(waitForScreen(QStringLiteral("start")));
+    typeKeys(QStringLiteral("\n"));
+    QVERIFY(waitForScreen(QStringLiteral("play")));
+    // Keys as an active input method delivers them while it composes.
+    m_player->evaluateJavaScript(QStringLiteral(
+        "['m','k','Enter'].forEach(function(k){document.dispatchEvent(new KeyboardEvent('keydown',"
+        "{key:k, isComposing:true, bubbles:true, cancelable:true}));}); true"));
+    QJsonObject s = state();
+    QCOMPARE(s.value(QStringLiteral("typed")).toString(), QString());
+    QCOMPARE(s.value(QStringLiteral("wrong")).toInt(), 0);
+    QVERIFY(s.value(QStringLiteral("imeNotice")).toBool());
+    QVERIFY(m_player->evaluateJavaScript(QStringLiteral("document.body.innerText"))
+                .toString()
+                .contains(QStringLiteral("請先關閉中文輸入法")));
+    shot(QStringLiteral("game2-ime-notice"));
+    // Plain keys count again and clear the notice.
+    typeKeys(QStringLiteral("mk"));
+    QVERIFY(waitFor([](const QJsonObject& st) { return st.value(QStringLiteral("correct")).toInt() == 1; }));
+    QVERIFY(!state().value(QStringLiteral("imeNotice")).toBool());
+}
+
+void TestGameMovies::musicPlaysAtFileVolume()
+{
+    const QString xml =
+        crlf({QStringLiteral("<typing>"), QStringLiteral("\t<game bgm=\"bgm.mp3\" vol=\"40\"/>"),
+              QStringLiteral("\t<questions total_que=\"1\">"),
+              QStringLiteral("\t\t<question time=\"30\" qn=\"天\" ans=\"mk\"/>"),
+              QStringLiteral("\t</questions>"), QStringLiteral("</typing>")});
+    QVERIFY(startGame(3, xml));
+    QVERIFY(waitForScreen(QStringLiteral("start")));
+    QCOMPARE(state().value(QStringLiteral("music")).toString(), QStringLiteral("bgm.mp3"));
+    typeKeys(QStringLiteral("\n"));
+    QVERIFY(waitForScreen(QStringLiteral("play")));
+    // A missing music file leaves the game playable.
+    QCOMPARE(state().value(QStringLiteral("volume")).toInt(), 40);
+    typeKeys(QStringLiteral("mk\n"));
+    QVERIFY(waitForScreen(QStringLiteral("result")));
+}
+
+QTEST_MAIN(TestGameMovies)
+#include "tst_gamemovies.moc"
