@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QSaveFile>
 #include <QUrl>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -168,6 +169,8 @@ bool StartRecording()
         QMetaObject::invokeMethod(
             source, [source] { source->stop(); }, Qt::QueuedConnection);
     };
+    // Small blocks: the sound arrives steadily instead of in late bursts of a second or more.
+    r.source->setBufferSize(captureFormat.bytesForDuration(100000));
     if (!r.buffer->open(QIODevice::WriteOnly))
         return false;
     r.source->start(r.buffer.get());

@@ -103,8 +103,9 @@ private slots:
         CaptureConverter converter;
         converter.SetInputFormat(input);
         const QByteArray out = converter.Convert(captured.constData(), captured.size());
-        // One second in, one second out, give or take a sample.
-        QVERIFY2(qAbs(out.size() - 44100) <= 2, qPrintable(QString::number(out.size())));
+        // One second in, one second out, short of at most the last input frame's worth.
+        const int slack = 44100 / input.sampleRate() + 2;
+        QVERIFY2(qAbs(out.size() - 44100) <= slack, qPrintable(QString::number(out.size())));
         // The tone is kept and nothing else appears in its place.
         const double atTone = TonePower(out, 44100, tone);
         QVERIFY(atTone > 0.05);

@@ -4,6 +4,7 @@
 #include "audio/wavfile.h"
 #include "wavcheck.h"
 
+#include <QAudioDevice>
 #include <QMediaDevices>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -17,19 +18,26 @@ QByteArray ReadAll(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Streams the sound server is playing right now.
-int PlayingStreams()
+QByteArray Pactl(const QStringList& arguments)
 {
     QProcess pactl;
-    pactl.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("short"),
-                                         QStringLiteral("sink-inputs")});
+    pactl.start(QStringLiteral("pactl"), arguments);
     if (!pactl.waitForFinished(10000) || pactl.exitCode() != 0)
-        return -1;
-    return int(pactl.readAllStandardOutput().trimmed().split('\n').count(QByteArray()) == 1 &&
-                       pactl.readAllStandardOutput().isEmpty()
-                   ? 0
-                   : 0) +
-           int(QString::fromUtf8(pactl.readAll()).size() * 0);
+        return {};
+    return pactl.readAllStandardOutput().trimmed();
+}
+
+// Streams this test program is playing on the sound server right now (other programs may play too).
+int PlayingStreams()
+{
+    const QByteArray listing = Pactl({QStringLiteral("list"), QStringLiteral("sink-inputs")});
+    const QByteArray ours =
+        "application.process.id = \"" + QByteArray::number(QCoreApplication::applicationPid()) + '"';
+    int count = 0;
+    for (const QByteArray& block : listing.split('#'))
+        if (block.contains(ours))
+            ++count;
+    return count;
 }
 
 } // namespace
@@ -124,8 +132,9 @@ private slots:
         QCOMPARE(wav.sampleRate, 44100);
         QCOMPARE(wav.blockAlign, 1);
         QCOMPARE(wav.byteRate, 44100);
-        // About one second: the sound server delivers in blocks, so allow some slack either way.
-        QVERIFY2(wav.data.size() >= 44100 / 2 && wav.data.size() <= 44100 * 2,
+        qInfo("recorded %lld bytes in about one second", qlonglong(wav.data.size()));
+        // About one second: capture starts a little after the call and arrives in blocks.
+        QVERIFY2(wav.data.size() >= 44100 * 6 / 10 && wav.data.size() <= 44100 * 15 / 10,
                  qPrintable(QStringLiteral("%1 bytes").arg(wav.data.size())));
     }
 
@@ -159,10 +168,7 @@ private slots:
         QCOMPARE(wav.data.size(), 400 * 44100 / 1000);
     }
 
-    void limitIsFiveMinutesByDefault()
-    {
-        QCOMPARE(RecordingLimit(), 300000);
-    }
+    void limitIsFiveMinutesByDefault() { QCOMPARE(RecordingLimit(), 300000); }
 
     void mp3PlaysToItsEnd()
     {
@@ -248,7 +254,8 @@ private slots:
         QTest::newRow("small avi") << QStringLiteral("/music/clip.avi") << QStringLiteral("AviVideo");
         QTest::newRow("mixed Avi") << QStringLiteral("clip.Avi") << QStringLiteral("AviVideo");
         QTest::newRow("mp3") << QStringLiteral("/music/bgm.mp3") << QStringLiteral("MPEGVideo");
-        QTest::newRow("ending in avi without a dot") << QStringLiteral("/music/navi") << QStringLiteral("MPEGVideo");
+        QTest::newRow("ending in avi without a dot")
+            << QStringLiteral("/music/navi") << QStringLiteral("MPEGVideo");
         QTest::newRow("wav") << QStringLiteral("0001.wav") << QStringLiteral("MPEGVideo");
     }
 

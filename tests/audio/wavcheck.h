@@ -72,7 +72,7 @@ inline QByteArray SineU8(int sampleRate, double frequency, double seconds, doubl
     const int count = int(sampleRate * seconds);
     out.reserve(count);
     for (int i = 0; i < count; ++i)
-        out.append(char(quint8(std::lround(128.0 + 127.0 * amplitude *
-                                                        std::sin(2.0 * M_PI * frequency * i / sampleRate)))));
+        out.append(char(quint8(
+            std::lround(128.0 + 127.0 * amplitude * std::sin(2.0 * M_PI * frequency * i / sampleRate)))));
     return out;
 }

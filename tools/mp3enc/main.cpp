@@ -56,6 +56,8 @@ public:
         lame_set_mode(flags, channels == 1 ? MONO : JOINT_STEREO);
         lame_set_brate(flags, channels == 1 ? MonoBitRate : StereoBitRate);
         lame_set_quality(flags, EncoderQuality);
+        // No ID3 tag: the first frame is the Info frame, filled in at the end (length, encoder delay).
+        lame_set_write_id3tag_automatic(flags, 0);
         return lame_init_params(flags) >= 0;
     }
     lame_global_flags* flags = nullptr;
@@ -113,6 +115,12 @@ int Encode(const std::string& wavPath, const std::string& mp3Path)
         return abandon(mp3Path, "the encoder failed", 3);
     if (std::fwrite(mp3.data(), 1, size_t(tail), out) != size_t(tail))
         return abandon(mp3Path, "cannot write the MP3 file", 3);
+    // The Info frame at the start was written empty; now that the length is known it is filled in.
+    const size_t tagSize = lame_get_lametag_frame(encoder.flags, mp3.data(), mp3.size());
+    if (tagSize > 0 && tagSize <= mp3.size()) {
+        if (std::fseek(out, 0, SEEK_SET) != 0 || std::fwrite(mp3.data(), 1, tagSize, out) != tagSize)
+            return abandon(mp3Path, "cannot write the MP3 file", 3);
+    }
     if (std::fflush(out) != 0 || std::ferror(out))
         return abandon(mp3Path, "cannot write the MP3 file", 3);
     if (std::fclose(out) != 0) {
