@@ -6,18 +6,19 @@
 #include "games/gamewindow.h"
 #include "shell/editorstate.h"
 
+#include <QFileInfo>
+#include <functional>
+
 class TestGameWindow : public GameWindow
 {
+    Q_OBJECT
 public:
-    explicit TestGameWindow(int game)
-        : GameWindow(game)
-    {
-    }
+    explicit TestGameWindow(int game) : GameWindow(game) {}
 
     QString content;
     QString exportedTo;
     bool exportResult = true;
-    bool refreshed = false;
+    int refreshes = 0;
     std::function<void()> duringExport;
 
     static void RegisterAll()
@@ -28,8 +29,9 @@ public:
 
     bool SaveGame(const QString& path) override
     {
+        QString error;
         if (!WriteTextFile(content, EditorState.GameFolder + QStringLiteral("Text0000"), QStringLiteral("W"),
-                           QStringLiteral("UTF-8")))
+                           QStringLiteral("UTF-8"), error))
             return false;
         return GameWindow::SaveGame(path);
     }
@@ -37,14 +39,15 @@ public:
     bool OpenGame() override
     {
         const QString file = EditorState.GameFolder + QStringLiteral("Text0000");
-        if (QFileInfo::exists(file) && !ReadTextFile(content, file, QStringLiteral("UTF-8"))) {
+        QString error;
+        if (QFileInfo::exists(file) && !ReadTextFile(content, file, QStringLiteral("UTF-8"), error)) {
             Unload();
             return false;
         }
         return GameWindow::OpenGame();
     }
 
-    void RefreshGame() override { refreshed = true; }
+    void RefreshGame() override { ++refreshes; }
 
     bool Export(const QString& folder) override
     {

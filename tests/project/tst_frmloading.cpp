@@ -1,0 +1,249 @@
+#include "games/gamewindow.h"
+#include "shell/editorstate.h"
+#include "shell/frmloading.h"
+#include "testgamewindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QProgressBar>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+// The busy window on a real X screen: how it looks while its action runs, and what it returns.
+class TestFrmLoading : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_tmp;
+
+    // What the busy window looked like at the moment the game window's Export ran inside it.
+    struct Look
+    {
+        bool present = false;
+        bool visible = false;
+        bool exposed = false;
+        bool modal = false;
+        bool activeModal = false;
+        Qt::WindowFlags flags;
+        QColor background;
+        QSize size;
+        QPoint centre;
+        bool loadingShown = false;
+        bool exportingShown = false;
+        bool progressBarHidden = false;
+        QSize pictureSize;
+    };
+
+    static Look lookOfBusyWindow()
+    {
+        Look look;
+        frmLoading* busy = frmLoading::Instance();
+        if (!busy)
+            return look;
+        look.present = true;
+        look.visible = busy->isVisible();
+        look.exposed = busy->windowHandle() && busy->windowHandle()->isExposed();
+        look.modal = busy->isModal();
+        look.activeModal = QApplication::activeModalWidget() == busy;
+        look.flags = busy->windowFlags();
+        look.background = busy->palette().color(QPalette::Window);
+        look.size = busy->size();
+        look.centre = busy->frameGeometry().center();
+        auto* loading = busy->findChild<QLabel*>(QStringLiteral("ImgLoading"));
+        auto* exporting = busy->findChild<QLabel*>(QStringLiteral("ImgExporting"));
+        look.loadingShown = loading && loading->isVisible();
+        look.exportingShown = exporting && exporting->isVisible();
+        look.pictureSize = exporting ? exporting->size() : QSize();
+        auto* bar = busy->findChild<QProgressBar*>(QStringLiteral("ProgressBar"));
+        look.progressBarHidden = bar && !bar->isVisible() && bar == busy->ProgressBar();
+        return look;
+    }
+
+    TestGameWindow* startGame(int game)
+    {
+        auto* window = static_cast<TestGameWindow*>(GameWindow::Load(game));
+        QDir().mkpath(EditorState.GameFolder);
+        window->move(120, 80);
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window))
+            qWarning("game window not shown");
+        return window;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_tmp.isValid());
+        EditorState.WorkFolder = m_tmp.path() + QStringLiteral("/work/");
+        QVERIFY(QDir().mkpath(EditorState.WorkFolder));
+        TestGameWindow::RegisterAll();
+    }
+
+    void cleanup()
+    {
+        if (GameWindow* window = EditorState.CurrentGameWindow)
+            window->Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QDir(EditorState.WorkFolder).removeRecursively();
+        QDir().mkpath(EditorState.WorkFolder);
+    }
+
+    void busyWindowWhileActionRuns_data()
+    {
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<bool>("loadingShown");
+        QTest::addColumn<bool>("exportingShown");
+        QTest::newRow("exportingPicture") << QStringLiteral("Exporting") << false << true;
+        QTest::newRow("loadingPicture") << QStringLiteral("Loading") << true << false;
+        QTest::newRow("otherWordShowsNoPicture") << QStringLiteral("Saving") << false << false;
+    }
+
+    void busyWindowWhileActionRuns()
+    {
+        QFETCH(QString, picture);
+        QFETCH(bool, loadingShown);
+        QFETCH(bool, exportingShown);
+        TestGameWindow* window = startGame(2);
+        Look look;
+        window->duringExport = [&look] {
+            look = lookOfBusyWindow();
+            if (qEnvironmentVariableIsSet("LUM_SHOT"))
+                QTest::qWait(3000);
+        };
+        const QVariant result = frmLoading::Loading(window, picture, QStringLiteral("ExportGame"),
+                                                    QStringLiteral("/srv/out/單字練習區_001/"));
+        QCOMPARE(result, QVariant(true));
+        QCOMPARE(window->exportedTo, QStringLiteral("/srv/out/單字練習區_001/"));
+        QVERIFY(look.present);
+        QVERIFY2(look.visible && look.exposed, "the work started before the busy window was on screen");
+        QVERIFY(look.modal);
+        QVERIFY(look.activeModal);
+        QVERIFY(look.flags.testFlag(Qt::FramelessWindowHint));
+        QVERIFY2((look.flags & Qt::WindowType_Mask) == Qt::Tool,
+                 "the busy window would show on the task bar");
+        QCOMPARE(look.background, QColor(224, 224, 224));
+        QCOMPARE(look.pictureSize, QSize(255, 120));
+        QCOMPARE(look.size, QSize(255, 120));
+        QVERIFY((look.centre - window->frameGeometry().center()).manhattanLength() <= 2);
+        QCOMPARE(look.loadingShown, loadingShown);
+        QCOMPARE(look.exportingShown, exportingShown);
+        QVERIFY(look.progressBarHidden);
+        QVERIFY(!frmLoading::Instance());
+    }
+
+    void exportResultIsReturned_data()
+    {
+        QTest::addColumn<bool>("exportResult");
+        QTest::newRow("exportSucceeds") << true;
+        QTest::newRow("exportFails") << false;
+    }
+
+    void exportResultIsReturned()
+    {
+        QFETCH(bool, exportResult);
+        TestGameWindow* window = startGame(3);
+        window->exportResult = exportResult;
+        QCOMPARE(frmLoading::Loading(window, QStringLiteral("Exporting"), QStringLiteral("ExportGame"),
+                                     QStringLiteral("/x/")),
+                 QVariant(exportResult));
+    }
+
+    void exportWithoutGameWindowFails()
+    {
+        QCOMPARE(frmLoading::Loading(nullptr, QStringLiteral("Exporting"), QStringLiteral("ExportGame"),
+                                     QStringLiteral("/x/")),
+                 QVariant(false));
+    }
+
+    void unknownActionClosesWithEmptyResult_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("unknownWord") << QStringLiteral("PerformPrint");
+        QTest::newRow("emptyWord") << QString();
+        QTest::newRow("wrongCase") << QStringLiteral("performsave");
+    }
+
+    void unknownActionClosesWithEmptyResult()
+    {
+        QFETCH(QString, action);
+        TestGameWindow* window = startGame(1);
+        const QVariant result =
+            frmLoading::Loading(window, QStringLiteral("Loading"), action, QStringLiteral("/x"));
+        QVERIFY(!result.isValid());
+        QVERIFY(!frmLoading::Instance());
+        QCOMPARE(window->exportedTo, QString());
+    }
+
+    void saveThenOpenThroughTheBusyWindow()
+    {
+        TestGameWindow* window = startGame(5);
+        window->content = QStringLiteral("床前明月光");
+        const QString archive = m_tmp.path() + QStringLiteral("/poem.lum");
+        QCOMPARE(
+            frmLoading::Loading(window, QStringLiteral("Loading"), QStringLiteral("PerformSave"), archive),
+            QVariant(true));
+        QVERIFY(QFileInfo(archive).isFile());
+        window->Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(
+            frmLoading::Loading(nullptr, QStringLiteral("Loading"), QStringLiteral("PerformOpen"), archive),
+            QVariant(true));
+        auto* opened = qobject_cast<TestGameWindow*>(EditorState.CurrentGameWindow.data());
+        QVERIFY(opened);
+        QCOMPARE(opened->Game(), 5);
+        QCOMPARE(opened->content, QStringLiteral("床前明月光"));
+        QCOMPARE(frmLoading::Loading(nullptr, QStringLiteral("Loading"), QStringLiteral("PerformOpen"),
+                                     m_tmp.path() + QStringLiteral("/none.lum")),
+                 QVariant(false));
+    }
+
+    void busyWindowKeepsPaintingWhileSaving()
+    {
+        TestGameWindow* window = startGame(2);
+        QByteArray noise(12 * 1024 * 1024, Qt::Uninitialized);
+        QRandomGenerator generator(11);
+        generator.fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+        QFile big(EditorState.GameFolder + QStringLiteral("0001.wav"));
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        big.write(noise);
+        big.close();
+        // Each tick asks the busy window to repaint; only a running event loop lets the paints happen.
+        int paints = 0;
+        struct PaintCounter : QObject
+        {
+            int* count;
+            explicit PaintCounter(int* c) : count(c) {}
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                if (event->type() == QEvent::Paint)
+                    ++*count;
+                return false;
+            }
+        } counter(&paints);
+        QTimer ticker;
+        ticker.setInterval(5);
+        bool watching = false;
+        connect(&ticker, &QTimer::timeout, [&] {
+            if (frmLoading* busy = frmLoading::Instance()) {
+                if (!watching) {
+                    busy->installEventFilter(&counter);
+                    watching = true;
+                }
+                busy->update();
+            }
+        });
+        ticker.start();
+        QCOMPARE(frmLoading::Loading(window, QStringLiteral("Loading"), QStringLiteral("PerformSave"),
+                                     m_tmp.path() + QStringLiteral("/big.lum")),
+                 QVariant(true));
+        ticker.stop();
+        QVERIFY2(paints > 2, qPrintable(QStringLiteral("only %1 paints while saving").arg(paints)));
+    }
+};
+
+QTEST_MAIN(TestFrmLoading)
+#include "tst_frmloading.moc"
