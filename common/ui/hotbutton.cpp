@@ -2,6 +2,7 @@
 
 #include <QCursor>
 #include <QFile>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -28,9 +29,16 @@ QPixmap LoadFace(const QString& path)
 
 } // namespace
 
-HotButton::HotButton(QWidget* parent)
-    : QWidget(parent)
-    , m_hoverTimer(new QTimer(this))
+const QPixmap& HotButton::LazyFace::Get() const
+{
+    if (!m_path.isEmpty()) {
+        m_picture = LoadFace(m_path);
+        m_path.clear();
+    }
+    return m_picture;
+}
+
+HotButton::HotButton(QWidget* parent) : QWidget(parent), m_hoverTimer(new QTimer(this))
 {
     // The first move over the button raises MouseIn; mouse tracking delivers moves without a button.
     setMouseTracking(true);
@@ -55,24 +63,24 @@ void HotButton::SetPictureNormal(const QPixmap& picture)
 
 void HotButton::SetPictureHot(const QPixmap& picture)
 {
-    m_hot = picture;
+    m_hot.Set(picture);
 }
 
 void HotButton::SetPictureDown(const QPixmap& picture)
 {
-    m_down = picture;
+    m_down.Set(picture);
 }
 
 void HotButton::SetPictureDisabled(const QPixmap& picture)
 {
-    m_disabled = picture;
+    m_disabled.Set(picture);
 }
 
 void HotButton::SetPictures(const QString& base)
 {
-    SetPictureHot(LoadFace(base + QStringLiteral("_hot.png")));
-    SetPictureDown(LoadFace(base + QStringLiteral("_down.png")));
-    SetPictureDisabled(LoadFace(base + QStringLiteral("_disabled.png")));
+    m_hot.SetFile(base + QStringLiteral("_hot.png"));
+    m_down.SetFile(base + QStringLiteral("_down.png"));
+    m_disabled.SetFile(base + QStringLiteral("_disabled.png"));
     SetPictureNormal(LoadFace(base + QStringLiteral("_normal.png")));
     ChangeBmp(isEnabled() ? 0 : -1);
 }
@@ -116,13 +124,13 @@ QPixmap HotButton::CurrentPicture() const
     const QPixmap* face = &m_normal;
     switch (m_face) {
     case FaceHot:
-        face = &m_hot;
+        face = &m_hot.Get();
         break;
     case FaceDown:
-        face = &m_down;
+        face = &m_down.Get();
         break;
     case FaceDisabled:
-        face = &m_disabled;
+        face = &m_disabled.Get();
         break;
     case FaceNormal:
         break;
@@ -173,14 +181,28 @@ void HotButton::CheckHover()
     emit MouseOut();
 }
 
-void HotButton::mouseMoveEvent(QMouseEvent* event)
+void HotButton::BeginHover()
 {
-    event->accept();
-    if (!isEnabled() || event->buttons() != Qt::NoButton || m_hovering)
+    if (!isEnabled() || m_hovering)
         return;
     emit MouseIn();
     ChangeBmp(1);
     StartHover();
+}
+
+void HotButton::enterEvent(QEnterEvent* event)
+{
+    QWidget::enterEvent(event);
+    // Coming back to the very pixel it left from brings no move event, only the enter.
+    if (QGuiApplication::mouseButtons() == Qt::NoButton)
+        BeginHover();
+}
+
+void HotButton::mouseMoveEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (event->buttons() == Qt::NoButton)
+        BeginHover();
 }
 
 void HotButton::mousePressEvent(QMouseEvent* event)

@@ -22,16 +22,22 @@ class HotButton : public QWidget
 
 public:
     // Which picture is on show; see CurrentFace().
-    enum Face { FaceNormal, FaceHot, FaceDown, FaceDisabled };
+    enum Face
+    {
+        FaceNormal,
+        FaceHot,
+        FaceDown,
+        FaceDisabled
+    };
     Q_ENUM(Face)
 
     explicit HotButton(QWidget* parent = nullptr);
     ~HotButton() override;
 
     QPixmap PictureNormal() const { return m_normal; }
-    QPixmap PictureHot() const { return m_hot; }
-    QPixmap PictureDown() const { return m_down; }
-    QPixmap PictureDisabled() const { return m_disabled; }
+    QPixmap PictureHot() const { return m_hot.Get(); }
+    QPixmap PictureDown() const { return m_down.Get(); }
+    QPixmap PictureDisabled() const { return m_disabled.Get(); }
     // Shows the picture at once and resizes the button to its pixel size.
     void SetPictureNormal(const QPixmap& picture);
     // The other faces show from the next ChangeBmp on; they never resize the button.
@@ -39,7 +45,8 @@ public:
     void SetPictureDown(const QPixmap& picture);
     void SetPictureDisabled(const QPixmap& picture);
     // Sets all four faces from "<base>_normal.png", "_hot", "_down", "_disabled" (a missing face stays
-    // unset and so falls back to the normal one).
+    // unset and so falls back to the normal one). Only the normal face is read at once; the others
+    // are read when first shown, which keeps window start-up short.
     void SetPictures(const QString& base);
 
     bool Enabled() const { return isEnabled(); }
@@ -69,6 +76,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -81,14 +89,37 @@ protected:
 private:
     // Inclusive test: the column right of and the row below the button count as inside.
     bool IsInside(const QPoint& globalPos) const;
+    // MouseIn and the hot face, once per stay over the button.
+    void BeginHover();
     void StartHover();
     void StopHover();
     void CheckHover();
 
+    // A face given as a picture, or as a file read when the face is first needed.
+    class LazyFace
+    {
+    public:
+        void Set(const QPixmap& picture)
+        {
+            m_picture = picture;
+            m_path.clear();
+        }
+        void SetFile(const QString& path)
+        {
+            m_picture = QPixmap();
+            m_path = path;
+        }
+        const QPixmap& Get() const;
+
+    private:
+        mutable QPixmap m_picture;
+        mutable QString m_path;
+    };
+
     QPixmap m_normal;
-    QPixmap m_hot;
-    QPixmap m_down;
-    QPixmap m_disabled;
+    LazyFace m_hot;
+    LazyFace m_down;
+    LazyFace m_disabled;
     Face m_face = FaceNormal;
     bool m_handCursor = false;
     bool m_isDown = false;

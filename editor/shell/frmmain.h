@@ -1,6 +1,13 @@
 #pragma once
 #include <QWidget>
 
+class HotButton;
+class QLabel;
+
+// Opens one of the editor's help pages ("Help/index.htm", "Help/game2.htm", ...) below AppFolder in the
+// system's browser and returns at once. A missing page is reported to the teacher.
+void OpenHelpPage(QWidget* owner, const QString& page);
+
 // The editor's first window: the five game buttons, open, help and close.
 class frmMain : public QWidget
 {
@@ -16,4 +23,13 @@ public:
 private:
     frmMain();
     ~frmMain() override;
+
+    HotButton* AddButton(const QString& name, const QString& pictures, int left, int top,
+                         const QString& toolTip = QString());
+    // Starts a new, untitled project in the window of game 1..5, which replaces this window.
+    void StartGame(int game);
+    void OpenClicked();
+
+    QLabel* ImgBg = nullptr;
+    QLabel* lblDrag = nullptr;
 };

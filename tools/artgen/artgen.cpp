@@ -18,14 +18,15 @@ namespace {
 
 struct Picture
 {
-    QString name;  // path below the prefix, without ".png" (and without the face suffix)
+    QString name; // path below the prefix, without ".png" (and without the face suffix)
     QSize size;
-    bool hasFaces; // four files "<name>_normal.png", "_hot", "_down", "_disabled"
+    bool hasFaces; // four files "<name>_normal.png", "_hot", "_down", "_disabled"; else one opaque picture
     std::function<QImage(Face)> draw;
 };
 
-const QString kGameTitles[] = {QStringLiteral("翠嵐筆形"), QStringLiteral("單字練習區"), QStringLiteral("詞組訓練營"),
-                               QStringLiteral("句子試煉場"), QStringLiteral("詩文挑戰站")};
+const QString kGameTitles[] = {QStringLiteral("翠嵐筆形"), QStringLiteral("單字練習區"),
+                               QStringLiteral("詞組訓練營"), QStringLiteral("句子試煉場"),
+                               QStringLiteral("詩文挑戰站")};
 
 // The Cangjie keys A to Z with their shapes, for the keyboard strip of the main window.
 const char16_t kRadicals[] = u"日月金木水火土竹戈十大中一弓人心手口尸廿山女田難卜重";
@@ -43,7 +44,15 @@ void DrawPanel(QPainter& p, const QRectF& rect, int alpha, qreal radius)
 {
     QPainterPath shadow;
     shadow.addRoundedRect(rect.translated(0, 6), radius, radius);
+    QPainterPath outside;
+    outside.addRect(QRectF(0, 0, 1024, 768));
+    QPainterPath panel;
+    panel.addRoundedRect(rect, radius, radius);
+    // The shadow only shows outside the panel, so the translucent panel stays bright.
+    p.save();
+    p.setClipPath(outside.subtracted(panel));
     p.drawImage(0, 0, SoftShape(QSize(1024, 768), shadow, QColor(30, 80, 90, 60), 14));
+    p.restore();
     p.save();
     p.setPen(QPen(QColor(255, 255, 255, 235), 3));
     p.setBrush(QColor(255, 255, 255, alpha));
@@ -81,8 +90,8 @@ void DrawTitle(QPainter& p, const QPointF& origin, qreal scale)
 
 void DrawKeyboardStrip(QPainter& p, qreal top)
 {
-    const QColor inks[] = {Palette::Rose, Palette::Orange, Palette::Leaf, Palette::Blue, Palette::Purple,
-                           Palette::Teal};
+    const QColor inks[] = {Palette::Rose, Palette::Orange, Palette::Leaf,
+                           Palette::Blue, Palette::Purple, Palette::Teal};
     const qreal key = 32;
     const qreal gap = 5;
     const qreal left = (1024 - (26 * key + 25 * gap)) / 2;
@@ -115,12 +124,13 @@ QImage MainBackground()
     DrawLandscape(p, image.size());
     DrawTitle(p, QPointF(46, 92), 1.0);
     DrawChromePill(p);
-    DrawCentredText(p, QRectF(560, 64, 340, 40), QStringLiteral("請選擇一個遊戲，開始編寫新題目！"), LabelFont(18),
-                    Palette::Ink, QColor(255, 255, 255, 200), 5);
+    DrawCentredText(p, QRectF(560, 64, 340, 40), QStringLiteral("請選擇一個遊戲，開始編寫新題目！"),
+                    LabelFont(18), Palette::Ink, QColor(255, 255, 255, 200), 5);
     DrawPanel(p, QRectF(92, 138, 840, 474), 110, 36);
     DrawKeyboardStrip(p, 630);
-    DrawCentredText(p, QRectF(0, 706, 1024, 44), QStringLiteral("按「開啟」可繼續編寫已儲存的題目檔案 (*.lum)。"),
-                    LabelFont(17), Qt::white, QColor(0x1f, 0x6e, 0x4a, 220), 5);
+    DrawCentredText(p, QRectF(0, 706, 1024, 44),
+                    QStringLiteral("按「開啟」可繼續編寫已儲存的題目檔案 (*.lum)。"), LabelFont(17),
+                    Qt::white, QColor(0x1f, 0x6e, 0x4a, 220), 5);
     return image;
 }
 
@@ -163,14 +173,15 @@ QImage Game5Background()
     p.drawRoundedRect(QRectF(84, 122, 394, 392), 10, 10);
     p.restore();
     tag(QRectF(513, 228, 112, 30), QStringLiteral("背景圖片"), Palette::Blue);
-    DrawCentredText(p, QRectF(513, 269, 96, 26), QStringLiteral("圖片大小："), LabelFont(15, false), Palette::Ink);
+    DrawCentredText(p, QRectF(513, 269, 96, 26), QStringLiteral("圖片大小："), LabelFont(15, false),
+                    Palette::Ink);
     p.save();
     p.setPen(QPen(Palette::Blue.lighter(130), 2, Qt::DashLine));
     p.setBrush(QColor(255, 255, 255, 200));
     p.drawRoundedRect(QRectF(507, 301, 212, 212), 8, 8);
     p.restore();
-    DrawCentredText(p, QRectF(507, 518, 212, 24), QStringLiteral("可使用 JPG 或 PNG 圖片"), LabelFont(13, false),
-                    Palette::Grey);
+    DrawCentredText(p, QRectF(507, 518, 212, 24), QStringLiteral("可使用 JPG 或 PNG 圖片"),
+                    LabelFont(13, false), Palette::Grey);
     return image;
 }
 
@@ -220,19 +231,21 @@ std::vector<Picture> Pictures()
 
     // Editor main window.
     still(QStringLiteral("editor/main_bg"), {1024, 768}, MainBackground);
-    const QColor cardColours[] = {Palette::Leaf, Palette::Orange, Palette::Blue, Palette::Purple, Palette::Rose};
-    const IconPainter cardArt[] = {Icons::StrokeKey, Icons::CharacterTile, Icons::PhraseTiles, Icons::SentenceBubble,
-                                   Icons::PoemScroll};
+    const QColor cardColours[] = {Palette::Leaf, Palette::Orange, Palette::Blue, Palette::Purple,
+                                  Palette::Rose};
+    const IconPainter cardArt[] = {Icons::StrokeKey, Icons::CharacterTile, Icons::PhraseTiles,
+                                   Icons::SentenceBubble, Icons::PoemScroll};
     for (int game = 1; game <= 5; ++game) {
         const QColor colour = cardColours[game - 1];
         const IconPainter art = cardArt[game - 1];
         const QString title = kGameTitles[game - 1];
-        list.push_back({QStringLiteral("editor/btnGame%1").arg(game), QSize(179, 187), true,
-                        [=](Face face) { return DrawCard(QSize(179, 187), colour, game, title, art, face); }});
+        list.push_back({QStringLiteral("editor/btnGame%1").arg(game), QSize(179, 187), true, [=](Face face) {
+                            return DrawCard(QSize(179, 187), colour, game, title, art, face);
+                        }});
     }
     list.push_back({QStringLiteral("editor/btnOpen"), QSize(179, 187), true, [](Face face) {
-                        return DrawCard(QSize(179, 187), Palette::Teal, 0, QStringLiteral("開啟"), Icons::OpenFolder,
-                                        face);
+                        return DrawCard(QSize(179, 187), Palette::Teal, 0, QStringLiteral("開啟"),
+                                        Icons::OpenFolder, face);
                     }});
 
     // Window chrome of every window of both programs.
@@ -240,10 +253,12 @@ std::vector<Picture> Pictures()
     round(QStringLiteral("common/btnClose"), 22, false, Palette::Red, Icons::Close);
 
     // Busy window.
-    still(QStringLiteral("editor/loading"), {255, 120},
-          [] { return BusyPicture(QStringLiteral("Loading"), QStringLiteral("處理中，請稍候…"), Palette::Blue); });
-    still(QStringLiteral("editor/exporting"), {255, 120},
-          [] { return BusyPicture(QStringLiteral("Exporting"), QStringLiteral("匯出中，請稍候…"), Palette::Orange); });
+    still(QStringLiteral("editor/loading"), {255, 120}, [] {
+        return BusyPicture(QStringLiteral("Loading"), QStringLiteral("處理中，請稍候…"), Palette::Blue);
+    });
+    still(QStringLiteral("editor/exporting"), {255, 120}, [] {
+        return BusyPicture(QStringLiteral("Exporting"), QStringLiteral("匯出中，請稍候…"), Palette::Orange);
+    });
 
     // Game editor windows: backgrounds and frame buttons.
     still(QStringLiteral("editor/game_bg"), {1024, 768}, [] { return GameBackground(true); });
@@ -305,10 +320,12 @@ int main(int argc, char* argv[])
         };
         if (picture.hasFaces) {
             for (const auto& [face, suffix] : faces) {
-                if (!save(picture.draw(face), picture.name + QLatin1Char('_') + suffix + QStringLiteral(".png")))
+                if (!save(picture.draw(face),
+                          picture.name + QLatin1Char('_') + suffix + QStringLiteral(".png")))
                     return 1;
             }
-        } else if (!save(picture.draw(Face::Normal), picture.name + QStringLiteral(".png"))) {
+        } else if (!save(picture.draw(Face::Normal).convertToFormat(QImage::Format_RGB32),
+                         picture.name + QStringLiteral(".png"))) {
             return 1;
         }
     }

@@ -28,7 +28,8 @@ void Close(QPainter& p, const QRectF& box, const QColor& fg)
 {
     p.save();
     p.setPen(Stroke(fg, box, 0.2));
-    const QRectF r = box.adjusted(box.width() * 0.1, box.height() * 0.1, -box.width() * 0.1, -box.height() * 0.1);
+    const QRectF r =
+        box.adjusted(box.width() * 0.1, box.height() * 0.1, -box.width() * 0.1, -box.height() * 0.1);
     p.drawLine(r.topLeft(), r.bottomRight());
     p.drawLine(r.topRight(), r.bottomLeft());
     p.restore();
@@ -60,7 +61,8 @@ void Back(QPainter& p, const QRectF& box, const QColor& fg)
 void Save(QPainter& p, const QRectF& box, const QColor& fg)
 {
     p.save();
-    const QRectF r = box.adjusted(box.width() * 0.04, box.height() * 0.04, -box.width() * 0.04, -box.height() * 0.04);
+    const QRectF r =
+        box.adjusted(box.width() * 0.04, box.height() * 0.04, -box.width() * 0.04, -box.height() * 0.04);
     QPainterPath disk;
     disk.moveTo(r.topLeft());
     disk.lineTo(At(r, 0.8, 0));
@@ -146,8 +148,9 @@ void Stop(QPainter& p, const QRectF& box, const QColor& fg)
     p.save();
     p.setPen(Qt::NoPen);
     p.setBrush(fg);
-    p.drawRoundedRect(box.adjusted(box.width() * 0.1, box.height() * 0.1, -box.width() * 0.1, -box.height() * 0.1),
-                      box.width() * 0.12, box.width() * 0.12);
+    p.drawRoundedRect(
+        box.adjusted(box.width() * 0.1, box.height() * 0.1, -box.width() * 0.1, -box.height() * 0.1),
+        box.width() * 0.12, box.width() * 0.12);
     p.restore();
 }
 
@@ -209,7 +212,8 @@ void StrokeKey(QPainter& p, const QRectF& box, const QColor& ink)
     p.drawRoundedRect(key, 12, 12);
     p.restore();
     DrawCentredText(p, key.adjusted(6, 4, 0, 0), QStringLiteral("日"), KaiFont(42), ink);
-    DrawCentredText(p, QRectF(key.left() + 4, key.top() + 2, 18, 18), QStringLiteral("A"), LatinFont(13), ink.lighter(130));
+    DrawCentredText(p, QRectF(key.left() + 4, key.top() + 2, 18, 18), QStringLiteral("A"), LatinFont(13),
+                    ink.lighter(130));
     // A brush tip touching the key.
     p.save();
     p.translate(key.right() - 2, key.top() + 6);
@@ -259,7 +263,8 @@ void SentenceBubble(QPainter& p, const QRectF& box, const QColor& ink)
     DrawCentredText(p, bubble.adjusted(0, 0, 0, -2), QStringLiteral("我愛上學"), KaiFont(17), ink);
     p.save();
     p.setPen(QPen(ink.lighter(150), 2, Qt::DotLine, Qt::RoundCap));
-    p.drawLine(QPointF(bubble.left() + 40, bubble.bottom() + 10), QPointF(bubble.right() - 4, bubble.bottom() + 10));
+    p.drawLine(QPointF(bubble.left() + 40, bubble.bottom() + 10),
+               QPointF(bubble.right() - 4, bubble.bottom() + 10));
     p.restore();
 }
 
@@ -280,12 +285,15 @@ void PoemScroll(QPainter& p, const QRectF& box, const QColor& ink)
     const QString right = QStringLiteral("春眠");
     const QString left = QStringLiteral("不覺");
     for (int i = 0; i < 2; ++i) {
-        DrawCentredText(p, QRectF(paper.center().x() + 2, paper.top() + 6 + i * 18, 20, 18), right.mid(i, 1), font, ink);
-        DrawCentredText(p, QRectF(paper.center().x() - 22, paper.top() + 6 + i * 18, 20, 18), left.mid(i, 1), font, ink);
+        DrawCentredText(p, QRectF(paper.center().x() + 2, paper.top() + 6 + i * 18, 20, 18), right.mid(i, 1),
+                        font, ink);
+        DrawCentredText(p, QRectF(paper.center().x() - 22, paper.top() + 6 + i * 18, 20, 18), left.mid(i, 1),
+                        font, ink);
     }
     p.save();
     p.setPen(QPen(ink.lighter(160), 1.5, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(paper.center().x() - 12, paper.bottom() - 14), QPointF(paper.center().x() + 12, paper.bottom() - 14));
+    p.drawLine(QPointF(paper.center().x() - 12, paper.bottom() - 14),
+               QPointF(paper.center().x() + 12, paper.bottom() - 14));
     p.restore();
 }
 

@@ -242,7 +242,8 @@ void DrawLandscape(QPainter& p, const QSize& size)
     p.fillRect(QRectF(0, h * 0.70, w, h * 0.16), mist);
 }
 
-QImage DrawRoundButton(const QSize& size, bool rounded, const QColor& color, const IconPainter& icon, Face face)
+QImage DrawRoundButton(const QSize& size, bool rounded, const QColor& color, const IconPainter& icon,
+                       Face face)
 {
     if (face == Face::Disabled)
         return Greyed(DrawRoundButton(size, rounded, color, icon, Face::Normal));

@@ -9,7 +9,13 @@
 
 class QPainter;
 
-enum class Face { Normal, Hot, Down, Disabled };
+enum class Face
+{
+    Normal,
+    Hot,
+    Down,
+    Disabled
+};
 
 // The palette of the whole package: friendly, saturated colours on a light sky.
 namespace Palette {

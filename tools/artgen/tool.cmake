@@ -13,8 +13,9 @@ add_custom_command(OUTPUT "${LUM_ART_DIR}/lumart.qrc"
   DEPENDS lumartgen
   COMMENT "Drawing the artwork"
   VERBATIM)
+# PNG is compressed already: packing the pictures as they are saves a second inflate at start-up.
 add_custom_command(OUTPUT "${LUM_ART_DIR}/qrc_lumart.cpp"
-  COMMAND Qt6::rcc --name lumart --output "${LUM_ART_DIR}/qrc_lumart.cpp" "${LUM_ART_DIR}/lumart.qrc"
+  COMMAND Qt6::rcc --name lumart --no-compress --output "${LUM_ART_DIR}/qrc_lumart.cpp" "${LUM_ART_DIR}/lumart.qrc"
   DEPENDS "${LUM_ART_DIR}/lumart.qrc" Qt6::rcc
   VERBATIM)
 
