@@ -1,4 +1,5 @@
 #include "hotbutton.h"
+#include "pictures.h"
 
 #include <QCursor>
 #include <QFile>
@@ -24,7 +25,7 @@ int ShiftMask(Qt::KeyboardModifiers modifiers)
 
 QPixmap LoadFace(const QString& path)
 {
-    return QFile::exists(path) ? QPixmap(path) : QPixmap();
+    return LoadPicture(path);
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "ui/hotbutton.h"
 #include "ui/messages.h"
 
+#include <lumart.h>
+
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QLabel>
@@ -54,7 +56,7 @@ frmMain::frmMain() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
     ImgBg = new QLabel(this);
     ImgBg->setObjectName(QStringLiteral("ImgBg"));
     ImgBg->setGeometry(0, 0, 1024, 768);
-    ImgBg->setPixmap(QPixmap(QStringLiteral(":/art/editor/main_bg.png")));
+    ImgBg->setPixmap(ArtPixmap(QStringLiteral("editor/main_bg")));
 
     // Every place not covered by a button drags the window.
     lblDrag = new QLabel(this);

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QSaveFile>
+#include <QtEndian>
 #include <QTextStream>
 #include <cstdio>
 #include <vector>
@@ -284,6 +285,34 @@ bool WritePng(const QImage& image, const QString& path)
     return file.commit();
 }
 
+// The raw form of a picture: "LUMR" (opaque, RGB32) or "LUMA" (with transparency, premultiplied
+// ARGB32), width and height (little-endian 32-bit), then the pixels. It is shown without decoding
+// straight from the compiled-in resource.
+bool WriteRaw(const QImage& image, const QString& path)
+{
+    const bool alpha = image.hasAlphaChannel();
+    const QImage pixels = image.convertToFormat(alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const quint32 header[] = {qToLittleEndian(quint32(pixels.width())), qToLittleEndian(quint32(pixels.height()))};
+    file.write(alpha ? "LUMA" : "LUMR", 4);
+    file.write(reinterpret_cast<const char*>(header), sizeof header);
+    for (int y = 0; y < pixels.height(); ++y)
+        file.write(reinterpret_cast<const char*>(pixels.constScanLine(y)), pixels.width() * 4);
+    return file.commit();
+}
+
+// Pictures on screen at start-up also go in raw form: decoding them was the largest part of the
+// editor's start. Only faces shown first need it; the others are read when first shown.
+bool NeedsRawForm(const QString& file)
+{
+    return file == QLatin1String("editor/main_bg.png") ||
+           (file.endsWith(QLatin1String("_normal.png")) &&
+            (file.startsWith(QLatin1String("editor/btnGame")) || file.startsWith(QLatin1String("editor/btnOpen")) ||
+             file.startsWith(QLatin1String("common/"))));
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -316,6 +345,14 @@ int main(int argc, char* argv[])
                 return false;
             }
             files << name;
+            if (NeedsRawForm(name)) {
+                const QString raw = name.chopped(4) + QStringLiteral(".raw");
+                if (!WriteRaw(image, out + raw)) {
+                    std::fprintf(stderr, "lumartgen: cannot write %s\n", qPrintable(out + raw));
+                    return false;
+                }
+                files << raw;
+            }
             return true;
         };
         if (picture.hasFaces) {
@@ -324,9 +361,10 @@ int main(int argc, char* argv[])
                           picture.name + QLatin1Char('_') + suffix + QStringLiteral(".png")))
                     return 1;
             }
-        } else if (!save(picture.draw(Face::Normal).convertToFormat(QImage::Format_RGB32),
-                         picture.name + QStringLiteral(".png"))) {
-            return 1;
+        } else {
+            const QImage image = picture.draw(Face::Normal).convertToFormat(QImage::Format_RGB32);
+            if (!save(image, picture.name + QStringLiteral(".png")))
+                return 1;
         }
     }
 

@@ -26,5 +26,5 @@ target_link_libraries(lumart_resources PRIVATE Qt6::Core)
 
 add_library(lumart STATIC ${CMAKE_CURRENT_LIST_DIR}/include/lumart.h ${CMAKE_CURRENT_LIST_DIR}/lumart.cpp)
 target_include_directories(lumart PUBLIC ${CMAKE_CURRENT_LIST_DIR}/include)
-target_link_libraries(lumart PUBLIC Qt6::Core INTERFACE "$<TARGET_OBJECTS:lumart_resources>")
+target_link_libraries(lumart PUBLIC lumui INTERFACE "$<TARGET_OBJECTS:lumart_resources>")
 add_dependencies(lumart lumart_resources)

@@ -1,4 +1,5 @@
 #pragma once
+#include <QPixmap>
 #include <QString>
 
 // The generated artwork, compiled in under the resource prefix ":/art/". Linking the lumart target
@@ -10,3 +11,7 @@ inline QString ArtPath(const QString& name)
 {
     return QStringLiteral(":/art/") + name;
 }
+
+// A picture of the artwork by its name without ending ("editor/main_bg"): the raw form when the
+// generator wrote one (shown without decoding), else the PNG. A null pixmap when neither exists.
+QPixmap ArtPixmap(const QString& name);
