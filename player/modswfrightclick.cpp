@@ -71,9 +71,11 @@ bool validSlot(int slot)
     return slot >= 0 && slot < kSlots;
 }
 
-void CollectFlashWindow(QWidget* playerWindow)
+// Players are taken into the slots of the requested range only: a slot never holds a window that was
+// not hooked, so giving the slots back never touches a window that was left alone.
+void CollectFlashWindow(QWidget* playerWindow, int last)
 {
-    if (NextSlot >= 0 && NextSlot < kSlots) {
+    if (NextSlot >= 0 && NextSlot <= last && NextSlot < kSlots) {
         FlashWnds[NextSlot] = playerWindow;
         ++NextSlot;
     }
@@ -97,7 +99,7 @@ void HookFlashWindows(QWidget* host, int first, int last)
         players.append(self);
     players += host->findChildren<MoviePlayer*>();
     for (MoviePlayer* player : players)
-        CollectFlashWindow(player->view());
+        CollectFlashWindow(player->view(), lastSlot(last));
     for (int slot = first; slot <= lastSlot(last); ++slot)
         HookSlot(slot);
 }

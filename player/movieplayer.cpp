@@ -80,29 +80,25 @@ QWebEngineProfile* movieProfile()
     return profile;
 }
 
-QString webChannelSource()
-{
-    static const QString source = [] {
-        QFile f(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    }();
-    return source;
-}
-
-// Runs in every document from its first instant: fscommand() queues calls until the channel to the
-// player is up, then forwards them in order, tagged with the load they belong to. fetch() of local
-// files goes through XMLHttpRequest, because the engine's fetch refuses file URLs.
-QString bridgeScript(quint64 generation)
+// Runs in every document from its first instant: fscommand() queues calls until the transport to the
+// player is there, then forwards them in order, tagged with the load they belong to. The calls go
+// straight out as web-channel method calls, without waiting for the channel's own start-up exchange,
+// so a command costs one message. fetch() of local files goes through XMLHttpRequest, because the
+// engine's fetch refuses file URLs.
+QString bridgeScript(quint64 generation, int method)
 {
     static const char body[] = R"JS(
+(function () {
   if (window.fscommand && window.fscommand.__lumPlayer) return;
   var queue = [];
-  var bridge = null;
+  var transport = null;
+  var nextId = 1;
   function text(v) { return v === undefined || v === null ? "" : String(v); }
   function flush() {
-    while (bridge && queue.length) {
+    while (transport && queue.length) {
       var c = queue.shift();
-      bridge.fscommand(GENERATION, c[0], c[1]);
+      transport.send(JSON.stringify({ type: 6, object: "lumPlayer", method: METHOD, args: [GENERATION, c[0], c[1]],
+                                      id: nextId++ }));
     }
   }
   var fscommand = function (command, args) {
@@ -111,14 +107,12 @@ QString bridgeScript(quint64 generation)
   };
   fscommand.__lumPlayer = true;
   window.fscommand = fscommand;
-  function connect() {
+  (function connect() {
     if (typeof qt === "undefined" || !qt.webChannelTransport) { setTimeout(connect, 1); return; }
-    new QWebChannel(qt.webChannelTransport, function (channel) {
-      bridge = channel.objects.lumPlayer;
-      flush();
-    });
-  }
-  connect();
+    transport = qt.webChannelTransport;
+    if (!transport.onmessage) transport.onmessage = function () {};
+    flush();
+  })();
   var nativeFetch = window.fetch;
   if (nativeFetch) {
     window.fetch = function (input, init) {
@@ -136,10 +130,11 @@ QString bridgeScript(quint64 generation)
       });
     };
   }
+})();
 )JS";
-    QString js = QStringLiteral("(function () {\n") + webChannelSource() + QStringLiteral("\n") +
-                 QString::fromUtf8(body) + QStringLiteral("})();\n");
+    QString js = QString::fromUtf8(body);
     js.replace(QStringLiteral("GENERATION"), QString::number(generation));
+    js.replace(QStringLiteral("METHOD"), QString::number(method));
     return js;
 }
 
@@ -312,7 +307,8 @@ void MoviePlayer::clearView()
     m_loading = false;
     m_loadedOk = false;
     m_page->setHtml(QString(), QUrl(QStringLiteral("about:blank")));
-    QMetaObject::invokeMethod(this, [this] { emit loadFinished(false); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { emit loadFinished(false); }, Qt::QueuedConnection);
 }
 
 void MoviePlayer::installBridgeScript()
@@ -325,7 +321,9 @@ void MoviePlayer::installBridgeScript()
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);
     script.setWorldId(QWebEngineScript::MainWorld);
     script.setRunsOnSubFrames(false);
-    script.setSourceCode(bridgeScript(m_generation));
+    static const int method =
+        MovieBridge::staticMetaObject.indexOfMethod("fscommand(double,QString,QString)");
+    script.setSourceCode(bridgeScript(m_generation, method));
     scripts.insert(script);
 }
 

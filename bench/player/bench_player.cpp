@@ -1,0 +1,292 @@
+// How much the player's command channel costs: time from giving a movie to its first command, against a
+// bare web view that hears the same page through a console message; and the peak memory of each.
+//
+//   bench_player            runs everything and prints the table (exit 1 when the median of the paired
+//                           ratios player / bare view exceeds 1.2)
+//   bench_player time       interleaved timing of both in one process
+//   bench_player mem KIND   peak memory of one kind (player | bare) in a process of its own
+#include "player/movieplayer.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr int kRuns = 41;
+
+QByteArray benchPage()
+{
+    // A title screen of ordinary size that reports as soon as its script runs.
+    QByteArray filler;
+    for (int i = 0; i < 200; ++i)
+        filler += "<div class=\"k\">" + QByteArray::number(i) + " 倉頡 日月金木水火土</div>";
+    return "<!DOCTYPE html><html><head><meta "
+           "charset=\"utf-8\"><style>body{margin:0;width:1024px;height:768px;"
+           "overflow:hidden;background:linear-gradient(#bfe8dc,#f7fbf4);font-family:'Noto Sans CJK TC'}"
+           ".k{display:inline-block;margin:4px;padding:4px;background:#fff;border-radius:6px}</style><script>"
+           "if (window.fscommand) fscommand('READY', ''); else console.log('READY');"
+           "</script></head><body>" +
+           filler + "</body></html>";
+}
+
+class ConsolePage : public QWebEnginePage
+{
+public:
+    using QWebEnginePage::QWebEnginePage;
+    std::function<void()> onReady;
+
+protected:
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int,
+                                  const QString&) override
+    {
+        if (message == QLatin1String("READY") && onReady)
+            onReady();
+    }
+};
+
+// The reference: a plain view, the movie given the same way, the page heard through its console.
+class BareView
+{
+public:
+    BareView() : m_profile(new QWebEngineProfile), m_page(new ConsolePage(m_profile))
+    {
+        m_view.setPage(m_page);
+        m_view.resize(1024, 768);
+        m_view.show();
+    }
+    ~BareView()
+    {
+        delete m_page;
+        delete m_profile;
+    }
+    double run(const QString& path)
+    {
+        QEventLoop loop;
+        bool ready = false;
+        m_page->onReady = [&] {
+            ready = true;
+            loop.quit();
+        };
+        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+        QElapsedTimer t;
+        t.start();
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        m_page->setHtml(QString::fromUtf8(f.readAll()),
+                        QUrl::fromLocalFile(QFileInfo(path).absolutePath() + "/"));
+        if (!ready)
+            loop.exec();
+        return ready ? t.nsecsElapsed() / 1e6 : -1;
+    }
+
+private:
+    QWebEngineProfile* m_profile;
+    ConsolePage* m_page;
+    QWebEngineView m_view;
+};
+
+class Player
+{
+public:
+    Player()
+    {
+        m_player.resize(1024, 768);
+        m_player.show();
+    }
+    double run(const QString& path)
+    {
+        QEventLoop loop;
+        bool ready = false;
+        auto c =
+            QObject::connect(&m_player, &MoviePlayer::FSCommand, [&](const QString& cmd, const QString&) {
+                if (cmd == QLatin1String("READY")) {
+                    ready = true;
+                    loop.quit();
+                }
+            });
+        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+        QElapsedTimer t;
+        t.start();
+        m_player.setMovie(path);
+        if (!ready)
+            loop.exec();
+        QObject::disconnect(c);
+        return ready ? t.nsecsElapsed() / 1e6 : -1;
+    }
+
+private:
+    MoviePlayer m_player;
+};
+
+// Lets the previous page finish its loading and painting, so no run pays for the one before it.
+void settle()
+{
+    QEventLoop loop;
+    QTimer::singleShot(250, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+double median(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? 0 : v[v.size() / 2];
+}
+
+// Peak resident memory (kB) of this process and every process it started, the engine's helpers included.
+qint64 peakMemoryKb()
+{
+    QMap<qint64, qint64> parentOf;
+    QMap<qint64, qint64> hwm;
+    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
+        bool ok = false;
+        const qint64 pid = entry.toLongLong(&ok);
+        if (!ok)
+            continue;
+        QFile status("/proc/" + entry + "/status");
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("PPid:"))
+                parentOf[pid] = line.mid(5).trimmed().toLongLong();
+            if (line.startsWith("VmHWM:"))
+                hwm[pid] = line.mid(6).trimmed().split(' ').first().toLongLong();
+        }
+    }
+    const qint64 self = QCoreApplication::applicationPid();
+    qint64 total = 0;
+    for (auto it = hwm.cbegin(); it != hwm.cend(); ++it) {
+        qint64 p = it.key();
+        while (p > 1 && p != self)
+            p = parentOf.value(p, 0);
+        if (p == self)
+            total += it.value();
+    }
+    return total;
+}
+
+QString writeMovie(QTemporaryDir& dir)
+{
+    const QString path = dir.filePath("bench.swf");
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(benchPage());
+    return path;
+}
+
+int timeBoth()
+{
+    QTemporaryDir dir;
+    const QString path = writeMovie(dir);
+    Player player;
+    BareView bare;
+    player.run(path);
+    bare.run(path);
+    QList<double> p, b;
+    for (int i = 0; i < kRuns; ++i) {
+        settle();
+        p << player.run(path);
+        settle();
+        b << bare.run(path);
+    }
+    if (p.contains(-1) || b.contains(-1)) {
+        std::printf("a movie did not report\n");
+        return 2;
+    }
+    QList<double> ratios;
+    for (int i = 0; i < kRuns; ++i)
+        ratios << p[i] / b[i];
+    std::printf("median_ms player %.1f bare %.1f\n", median(p), median(b));
+    std::printf("median_ratio %.3f\n", median(ratios));
+    std::fflush(stdout);
+    return 0;
+}
+
+int memoryOf(const QString& kind)
+{
+    QTemporaryDir dir;
+    const QString path = writeMovie(dir);
+    // The first run here is a cold start: the engine comes up with the first movie.
+    double first = 0, ms = 0;
+    if (kind == QLatin1String("player")) {
+        Player player;
+        first = player.run(path);
+        for (int i = 0; i < 5; ++i, settle())
+            ms = player.run(path);
+    } else {
+        BareView bare;
+        first = bare.run(path);
+        for (int i = 0; i < 5; ++i, settle())
+            ms = bare.run(path);
+    }
+    std::printf("peak_kb %lld first_ms %.1f\n", peakMemoryKb(), first);
+    std::fflush(stdout);
+    return ms < 0 ? 2 : 0;
+}
+
+QByteArray runSelf(const QStringList& args)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QCoreApplication::applicationFilePath(), args);
+    p.waitForFinished(300000);
+    return p.readAllStandardOutput();
+}
+
+QList<double> numbersAfter(const QByteArray& out, const QByteArray& key)
+{
+    QList<double> values;
+    for (const QByteArray& line : out.split('\n')) {
+        if (!line.startsWith(key + ' '))
+            continue;
+        for (const QByteArray& word : line.split(' ')) {
+            bool ok = false;
+            const double v = word.toDouble(&ok);
+            if (ok)
+                values << v;
+        }
+    }
+    return values;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.value(0) == QLatin1String("time"))
+        return timeBoth();
+    if (args.value(0) == QLatin1String("mem"))
+        return memoryOf(args.value(1));
+
+    const QByteArray timing = runSelf({"time"});
+    const QList<double> med = numbersAfter(timing, "median_ms");
+    const QList<double> memPlayer = numbersAfter(runSelf({"mem", "player"}), "peak_kb");
+    const QList<double> memBare = numbersAfter(runSelf({"mem", "bare"}), "peak_kb");
+    if (med.size() != 2 || memPlayer.size() != 2 || memBare.size() != 2) {
+        std::printf("benchmark run failed:\n%s\n", timing.constData());
+        return 2;
+    }
+    const QList<double> ratios = numbersAfter(timing, "median_ratio");
+    const double ratio = ratios.value(0, 99);
+    std::printf("movie to first command (%d warm runs each, interleaved)\n", kRuns);
+    std::printf("  cold start    player %7.1f ms   bare view %7.1f ms   (each in a fresh process)\n",
+                memPlayer[1], memBare[1]);
+    std::printf("  median        player %7.1f ms   bare view %7.1f ms\n", med[0], med[1]);
+    std::printf("  median of the paired ratios %.2f (limit 1.20)\n", ratio);
+    std::printf("peak memory, process and engine helpers\n");
+    std::printf("  player %.0f MB   bare view %.0f MB\n", memPlayer[0] / 1024, memBare[0] / 1024);
+    return ratio <= 1.2 ? 0 : 1;
+}
