@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <iconv.h>
 
-QString FindFreeGameFolder(const QString &parent, const QString &prefix)
+QString FindFreeGameFolder(const QString& parent, const QString& prefix)
 {
     const QString base = WithSlash(parent) + prefix;
     for (int n = 1; n <= 999; ++n) {
@@ -20,13 +20,13 @@ QString FindFreeGameFolder(const QString &parent, const QString &prefix)
 namespace {
 
 // Bytes code page 950 uses for one character: 1, 2, or 0 when it cannot encode it.
-int cp950Bytes(iconv_t cd, const QString &character)
+int cp950Bytes(iconv_t cd, const QString& character)
 {
     QByteArray in = character.toUtf8();
     char out[16];
-    char *inPtr = in.data();
+    char* inPtr = in.data();
     size_t inLeft = size_t(in.size());
-    char *outPtr = out;
+    char* outPtr = out;
     size_t outLeft = sizeof out;
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
     if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == size_t(-1))
@@ -36,7 +36,7 @@ int cp950Bytes(iconv_t cd, const QString &character)
 
 } // namespace
 
-bool ContainsHalfWidth(const QString &text)
+bool ContainsHalfWidth(const QString& text)
 {
     QString t = text;
     t.remove(QLatin1Char('\r'));

@@ -9,7 +9,7 @@ namespace {
 // The reader's value buffer holds 750 characters including the terminating NUL.
 constexpr int ValueBufferChars = 750;
 
-QStringList readLines(const QString &file)
+QStringList readLines(const QString& file)
 {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
@@ -24,7 +24,7 @@ QStringList readLines(const QString &file)
 }
 
 // The section name of a "[Name]" line, or a null string for other lines.
-QString sectionOf(const QString &line)
+QString sectionOf(const QString& line)
 {
     const QString t = line.trimmed();
     if (t.startsWith(QLatin1Char('[')) && t.contains(QLatin1Char(']')))
@@ -32,7 +32,7 @@ QString sectionOf(const QString &line)
     return QString();
 }
 
-bool keyLine(const QString &line, QString *key, QString *value)
+bool keyLine(const QString& line, QString* key, QString* value)
 {
     const QString t = line.trimmed();
     if (t.isEmpty() || t.startsWith(QLatin1Char(';')))
@@ -55,11 +55,11 @@ QString unquote(QString value)
 
 } // namespace
 
-QString ReadIniValue(const QString &section, const QString &key, const QString &file)
+QString ReadIniValue(const QString& section, const QString& key, const QString& file)
 {
     const QString wanted = key.toLower();
     bool inSection = false;
-    for (const QString &line : readLines(file)) {
+    for (const QString& line : readLines(file)) {
         const QString name = sectionOf(line);
         if (!name.isNull()) {
             inSection = name.compare(section, Qt::CaseInsensitive) == 0;
@@ -72,7 +72,7 @@ QString ReadIniValue(const QString &section, const QString &key, const QString &
     return QString();
 }
 
-bool WriteIniValue(const QString &section, const QString &key, const QString &value, const QString &file)
+bool WriteIniValue(const QString& section, const QString& key, const QString& value, const QString& file)
 {
     QStringList lines = readLines(file);
     const QString newLine = key + QStringLiteral("=\"") + value + QLatin1Char('"');

@@ -15,29 +15,29 @@ namespace fs = std::filesystem;
 
 namespace {
 
-InUseNotifier &notifierSlot()
+InUseNotifier& notifierSlot()
 {
     static InUseNotifier notifier;
     return notifier;
 }
 
-fs::path toFs(const QString &path)
+fs::path toFs(const QString& path)
 {
     return fs::path(path.toStdU16String());
 }
 
-bool hasWildcard(const QString &path)
+bool hasWildcard(const QString& path)
 {
     return path.contains(QLatin1Char('*')) || path.contains(QLatin1Char('?'));
 }
 
-bool isPermissionError(const std::error_code &ec)
+bool isPermissionError(const std::error_code& ec)
 {
     return ec == std::errc::permission_denied || ec == std::errc::operation_not_permitted ||
            ec == std::errc::device_or_resource_busy || ec == std::errc::text_file_busy;
 }
 
-void traceFailed(const char *op, const std::error_code &ec)
+void traceFailed(const char* op, const std::error_code& ec)
 {
     qCDebug(lumFso).noquote() << QStringLiteral("%1: Failed - Error: %2\r\n%3")
                                      .arg(QLatin1String(op))
@@ -45,14 +45,14 @@ void traceFailed(const char *op, const std::error_code &ec)
                                      .arg(QString::fromStdString(ec.message()));
 }
 
-void traceNotFound(const char *op, const char *what, const QString &path)
+void traceNotFound(const char* op, const char* what, const QString& path)
 {
-    qCDebug(lumFso).noquote() << QStringLiteral("%1: %2 not found - %3")
-                                     .arg(QLatin1String(op), QLatin1String(what), path);
+    qCDebug(lumFso).noquote()
+        << QStringLiteral("%1: %2 not found - %3").arg(QLatin1String(op), QLatin1String(what), path);
 }
 
 // Reports a failed operation: permission problems show the in-use box, the rest only trace.
-bool fail(const char *op, const std::error_code &ec, const QString &shownPath)
+bool fail(const char* op, const std::error_code& ec, const QString& shownPath)
 {
     if (isPermissionError(ec) && !shownPath.isEmpty())
         NotifyInUse(shownPath);
@@ -68,14 +68,14 @@ QString stripTrailingSlash(QString path)
 }
 
 // Wildcard match of a last path component, as the Windows file system does it: no regard to case.
-QRegularExpression wildcardExpression(const QString &pattern)
+QRegularExpression wildcardExpression(const QString& pattern)
 {
     return QRegularExpression(QRegularExpression::wildcardToRegularExpression(
                                   pattern, QRegularExpression::DefaultWildcardConversion),
                               QRegularExpression::CaseInsensitiveOption);
 }
 
-QStringList entryNames(const QString &folder, bool wantFolders)
+QStringList entryNames(const QString& folder, bool wantFolders)
 {
     QStringList names;
     std::error_code ec;
@@ -87,15 +87,16 @@ QStringList entryNames(const QString &folder, bool wantFolders)
             names << QString::fromStdU16String(it->path().filename().u16string());
     }
     // Ordinal order of the character codes, not a locale-aware one.
-    std::sort(names.begin(), names.end(),
-              [](const QString &a, const QString &b) { return QString::compare(a, b, Qt::CaseSensitive) < 0; });
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        return QString::compare(a, b, Qt::CaseSensitive) < 0;
+    });
     return names;
 }
 
-QStringList matchingFiles(const QString &folder, const QString &ending)
+QStringList matchingFiles(const QString& folder, const QString& ending)
 {
     QStringList out;
-    for (const QString &name : entryNames(folder, false)) {
+    for (const QString& name : entryNames(folder, false)) {
         if (ending.isEmpty() || name.endsWith(ending, Qt::CaseInsensitive))
             out << name;
     }
@@ -103,29 +104,30 @@ QStringList matchingFiles(const QString &folder, const QString &ending)
 }
 
 // Files of a folder matched by a wildcard pattern (the last component of a path).
-QStringList wildcardMatches(const QString &folder, const QString &pattern)
+QStringList wildcardMatches(const QString& folder, const QString& pattern)
 {
     const QRegularExpression re = wildcardExpression(pattern);
     QStringList out;
-    for (const QString &name : entryNames(folder, false)) {
+    for (const QString& name : entryNames(folder, false)) {
         if (re.match(name).hasMatch())
             out << name;
     }
     return out;
 }
 
-bool copyTree(const fs::path &from, const fs::path &to, std::error_code &ec)
+bool copyTree(const fs::path& from, const fs::path& to, std::error_code& ec)
 {
     fs::create_directories(to, ec);
     if (ec)
         return false;
     fs::copy(from, to,
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing | fs::copy_options::copy_symlinks,
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing |
+                 fs::copy_options::copy_symlinks,
              ec);
     return !ec;
 }
 
-bool anyReadOnly(const fs::path &root)
+bool anyReadOnly(const fs::path& root)
 {
     std::error_code ec;
     for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
@@ -143,12 +145,12 @@ void SetInUseNotifier(InUseNotifier notifier)
     notifierSlot() = std::move(notifier);
 }
 
-QString InUseMessage(const QString &path)
+QString InUseMessage(const QString& path)
 {
     return path + QStringLiteral(" 正在使用，請選擇其他路徑儲存。");
 }
 
-void NotifyInUse(const QString &path)
+void NotifyInUse(const QString& path)
 {
     const QString message = InUseMessage(path);
     qCDebug(lumFso).noquote() << message;
@@ -156,14 +158,14 @@ void NotifyInUse(const QString &path)
         notifierSlot()(message);
 }
 
-QString WithSlash(const QString &folder)
+QString WithSlash(const QString& folder)
 {
     if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')))
         return folder;
     return folder + QLatin1Char('/');
 }
 
-QString ToLongPath(const QString &path)
+QString ToLongPath(const QString& path)
 {
     if (path.isEmpty())
         return {};
@@ -187,32 +189,32 @@ QString ToLongPath(const QString &path)
     return canonical;
 }
 
-QString ToShortPath(const QString &path)
+QString ToShortPath(const QString& path)
 {
     // There is no 8.3 form here: the short form is the long form.
     return ToLongPath(path);
 }
 
-QString GetFolderPath_FSO(const QString &folder)
+QString GetFolderPath_FSO(const QString& folder)
 {
     if (!FolderExists_FSO(folder))
         return {};
     return stripTrailingSlash(ToLongPath(folder));
 }
 
-QString GetFolderPart(const QString &path)
+QString GetFolderPart(const QString& path)
 {
     const int cut = path.lastIndexOf(QLatin1Char('/'));
     return cut < 0 ? QString() : path.left(cut + 1);
 }
 
-QString GetFileNamePart(const QString &path)
+QString GetFileNamePart(const QString& path)
 {
     const int cut = path.lastIndexOf(QLatin1Char('/'));
     return cut < 0 ? QString() : path.mid(cut + 1);
 }
 
-bool FileExists_FSO(const QString &path)
+bool FileExists_FSO(const QString& path)
 {
     if (path.isEmpty())
         return false;
@@ -220,17 +222,17 @@ bool FileExists_FSO(const QString &path)
     return info.exists() && !info.isDir();
 }
 
-bool FolderExists_FSO(const QString &path)
+bool FolderExists_FSO(const QString& path)
 {
     return !path.isEmpty() && QFileInfo(path).isDir();
 }
 
-QString ShortPath_FSO(const QString &path)
+QString ShortPath_FSO(const QString& path)
 {
     return FileExists_FSO(path) ? ToLongPath(path) : QString();
 }
 
-QString GetFileName_FSO(const QString &path)
+QString GetFileName_FSO(const QString& path)
 {
     const QString trimmed = stripTrailingSlash(path);
     if (trimmed == QLatin1String("/"))
@@ -239,14 +241,14 @@ QString GetFileName_FSO(const QString &path)
     return cut < 0 ? trimmed : trimmed.mid(cut + 1);
 }
 
-QString GetFolderName_FSO(const QString &folder)
+QString GetFolderName_FSO(const QString& folder)
 {
     if (!FolderExists_FSO(folder))
         return {};
     return GetFileName_FSO(GetFolderPath_FSO(folder));
 }
 
-QString GetNthFile_FSO(const QString &folder, const QString &ending, int n)
+QString GetNthFile_FSO(const QString& folder, const QString& ending, int n)
 {
     if (!FolderExists_FSO(folder) || n < 1)
         return {};
@@ -254,14 +256,14 @@ QString GetNthFile_FSO(const QString &folder, const QString &ending, int n)
     return n <= names.size() ? names.at(n - 1) : QString();
 }
 
-int CountFiles_FSO(const QString &folder, const QString &ending)
+int CountFiles_FSO(const QString& folder, const QString& ending)
 {
     if (!FolderExists_FSO(folder))
         return 0;
     return int(matchingFiles(folder, ending).size());
 }
 
-QString GetNthSubFolder_FSO(const QString &folder, int n)
+QString GetNthSubFolder_FSO(const QString& folder, int n)
 {
     if (!FolderExists_FSO(folder) || n < 1)
         return {};
@@ -269,30 +271,30 @@ QString GetNthSubFolder_FSO(const QString &folder, int n)
     return n <= names.size() ? names.at(n - 1) : QString();
 }
 
-int CountSubFolders_FSO(const QString &folder)
+int CountSubFolders_FSO(const QString& folder)
 {
     if (!FolderExists_FSO(folder))
         return 0;
     return int(entryNames(folder, true).size());
 }
 
-QString GetParentFolder_FSO(const QString &folder)
+QString GetParentFolder_FSO(const QString& folder)
 {
     if (!FolderExists_FSO(folder))
         return {};
-    const QString absolute = QDir::cleanPath(QFileInfo(stripTrailingSlash(folder)).absoluteFilePath() +
-                                             QStringLiteral("/.."));
+    const QString absolute =
+        QDir::cleanPath(QFileInfo(stripTrailingSlash(folder)).absoluteFilePath() + QStringLiteral("/.."));
     return WithSlash(absolute);
 }
 
-QString GetExtensionName_FSO(const QString &path)
+QString GetExtensionName_FSO(const QString& path)
 {
     const QString name = GetFileName_FSO(path);
     const int dot = name.lastIndexOf(QLatin1Char('.'));
     return dot < 0 ? QString() : name.mid(dot + 1);
 }
 
-bool DeleteFile_FSO(const QString &path)
+bool DeleteFile_FSO(const QString& path)
 {
     const QString longPath = ToLongPath(path);
     const bool wildcard = hasWildcard(longPath.isEmpty() ? path : longPath);
@@ -304,12 +306,12 @@ bool DeleteFile_FSO(const QString &path)
     QStringList targets;
     if (wildcard) {
         const QString folder = GetFolderPart(longPath);
-        for (const QString &name : wildcardMatches(folder, GetFileNamePart(longPath)))
+        for (const QString& name : wildcardMatches(folder, GetFileNamePart(longPath)))
             targets << folder + name;
     } else {
         targets << longPath;
     }
-    for (const QString &target : targets) {
+    for (const QString& target : targets) {
         std::error_code ec;
         fs::remove(toFs(target), ec);
         if (ec) {
@@ -321,7 +323,7 @@ bool DeleteFile_FSO(const QString &path)
     return true;
 }
 
-bool DeleteFolder_FSO(const QString &folder)
+bool DeleteFolder_FSO(const QString& folder)
 {
     const QString longPath = ToLongPath(folder);
     if (longPath.isEmpty() || !FolderExists_FSO(longPath)) {
@@ -341,7 +343,7 @@ bool DeleteFolder_FSO(const QString &folder)
     return true;
 }
 
-bool MoveFile_FSO(const QString &source, const QString &destination)
+bool MoveFile_FSO(const QString& source, const QString& destination)
 {
     if (!FileExists_FSO(source))
         return false;
@@ -365,7 +367,7 @@ bool MoveFile_FSO(const QString &source, const QString &destination)
     return true;
 }
 
-bool MoveFolder_FSO(const QString &source, const QString &destination)
+bool MoveFolder_FSO(const QString& source, const QString& destination)
 {
     if (!FolderExists_FSO(source))
         return false;
@@ -389,7 +391,7 @@ bool MoveFolder_FSO(const QString &source, const QString &destination)
     return true;
 }
 
-bool CreateFolder_FSO(const QString &folder)
+bool CreateFolder_FSO(const QString& folder)
 {
     if (FolderExists_FSO(folder))
         return false;
@@ -403,7 +405,7 @@ bool CreateFolder_FSO(const QString &folder)
     return true;
 }
 
-bool CopyFile_FSO(const QString &source, const QString &destination)
+bool CopyFile_FSO(const QString& source, const QString& destination)
 {
     const QString src = ToLongPath(source);
     QString dst = ToLongPath(GetFolderPart(destination));
@@ -411,7 +413,8 @@ bool CopyFile_FSO(const QString &source, const QString &destination)
         dst = WithSlash(dst) + GetFileNamePart(destination);
 
     const bool wildcard = hasWildcard(source);
-    const bool exists = wildcard ? (!src.isEmpty() && FolderExists_FSO(GetFolderPart(src))) : FileExists_FSO(src);
+    const bool exists =
+        wildcard ? (!src.isEmpty() && FolderExists_FSO(GetFolderPart(src))) : FileExists_FSO(src);
     if (!exists) {
         traceNotFound("CopyFile_FSO", "File", source);
         return false;
@@ -432,7 +435,7 @@ bool CopyFile_FSO(const QString &source, const QString &destination)
                 traceFailed("CopyFile_FSO", std::make_error_code(std::errc::no_such_file_or_directory));
                 return false;
             }
-            for (const QString &name : names)
+            for (const QString& name : names)
                 jobs.append({folder + name, targetFolder + name});
         } else {
             jobs.append({src, targetFolder + GetFileName_FSO(src)});
@@ -440,7 +443,7 @@ bool CopyFile_FSO(const QString &source, const QString &destination)
     } else {
         jobs.append({src, dst});
     }
-    for (const auto &job : jobs) {
+    for (const auto& job : jobs) {
         std::error_code ec;
         if (QFileInfo(job.second).isDir())
             ec = std::make_error_code(std::errc::is_a_directory);
@@ -452,7 +455,7 @@ bool CopyFile_FSO(const QString &source, const QString &destination)
     return true;
 }
 
-bool CopyFolder_FSO(const QString &source, const QString &destination)
+bool CopyFolder_FSO(const QString& source, const QString& destination)
 {
     if (!FolderExists_FSO(source))
         return false;
@@ -466,7 +469,7 @@ bool CopyFolder_FSO(const QString &source, const QString &destination)
     return true;
 }
 
-bool Write_FSO(const QString &path, const QString &text, int ioMode, int format)
+bool Write_FSO(const QString& path, const QString& text, int ioMode, int format)
 {
     if (text.isEmpty())
         return false;
@@ -482,8 +485,8 @@ bool Write_FSO(const QString &path, const QString &text, int ioMode, int format)
     }
     QByteArray bytes;
     if (format == TristateTrue) {
-        QStringEncoder encoder(QStringConverter::Utf16LE,
-                               appending ? QStringConverter::Flag::Default : QStringConverter::Flag::WriteBom);
+        QStringEncoder encoder(QStringConverter::Utf16LE, appending ? QStringConverter::Flag::Default
+                                                                    : QStringConverter::Flag::WriteBom);
         bytes = encoder.encode(text);
     } else {
         bytes = text.toLocal8Bit();
@@ -495,7 +498,7 @@ bool Write_FSO(const QString &path, const QString &text, int ioMode, int format)
     return true;
 }
 
-QString Read_FSO(const QString &path, int format)
+QString Read_FSO(const QString& path, int format)
 {
     if (!FileExists_FSO(path))
         return {};

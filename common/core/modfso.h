@@ -15,8 +15,18 @@ void NotifyInUse(const QString& path);
 QString InUseMessage(const QString& path);
 
 // Text-stream modes and formats of Write_FSO / Read_FSO.
-enum FsoIoMode { ForReading = 1, ForWriting = 2, ForAppending = 8 };
-enum FsoFormat { TristateUseDefault = -2, TristateTrue = -1, TristateFalse = 0 };
+enum FsoIoMode
+{
+    ForReading = 1,
+    ForWriting = 2,
+    ForAppending = 8
+};
+enum FsoFormat
+{
+    TristateUseDefault = -2,
+    TristateTrue = -1,
+    TristateFalse = 0
+};
 
 QString GetFolderPath_FSO(const QString& folder);
 QString ToLongPath(const QString& path);

@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QStandardPaths>
 
-QString TrimAtNull(const QString &text)
+QString TrimAtNull(const QString& text)
 {
     const int nul = text.indexOf(QChar(0));
     return nul < 0 ? text : text.left(nul);

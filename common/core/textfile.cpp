@@ -8,12 +8,12 @@
 
 namespace {
 
-std::optional<QStringConverter::Encoding> encodingFor(const QString &charset)
+std::optional<QStringConverter::Encoding> encodingFor(const QString& charset)
 {
     return QStringConverter::encodingForName(charset.toLatin1().constData());
 }
 
-bool isUtf8(const QString &charset)
+bool isUtf8(const QString& charset)
 {
     const QString c = charset.toUpper();
     return c == QLatin1String("UTF-8") || c == QLatin1String("UTF8");
@@ -21,7 +21,7 @@ bool isUtf8(const QString &charset)
 
 } // namespace
 
-bool ReadTextFile(QString &text, const QString &path, const QString &charset, QString &errText)
+bool ReadTextFile(QString& text, const QString& path, const QString& charset, QString& errText)
 {
     const QString failedOpen = QStringLiteral("Failed to open \"") + path + QLatin1Char('"');
     QFile file(path);
@@ -46,8 +46,8 @@ bool ReadTextFile(QString &text, const QString &path, const QString &charset, QS
     return true;
 }
 
-bool WriteTextFile(const QString &text, const QString &path, const QString &mode, const QString &charset,
-                   QString &errText)
+bool WriteTextFile(const QString& text, const QString& path, const QString& mode, const QString& charset,
+                   QString& errText)
 {
     if (mode != QLatin1String("W") && mode != QLatin1String("A")) {
         errText = QStringLiteral("Write File: Invalid Mode.");

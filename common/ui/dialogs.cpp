@@ -4,7 +4,7 @@
 #include <QFileDialog>
 #include <QRegularExpression>
 
-QString QtNameFilter(const FileFilter &filter)
+QString QtNameFilter(const FileFilter& filter)
 {
     QString description = filter.description;
     // A description that already names its patterns keeps them for display only.
@@ -18,15 +18,15 @@ QString QtNameFilter(const FileFilter &filter)
     return description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
 }
 
-QString ShowFileDialog(QWidget *owner, int kind, const QString &title, const QString &fileName,
-                       const QList<FileFilter> &filter, const QString &folder, const QString &defaultExt)
+QString ShowFileDialog(QWidget* owner, int kind, const QString& title, const QString& fileName,
+                       const QList<FileFilter>& filter, const QString& folder, const QString& defaultExt)
 {
     QFileDialog dialog(owner, title);
     dialog.setObjectName(QStringLiteral("fileDialog"));
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setOption(QFileDialog::ReadOnly, false);
     QStringList names;
-    for (const FileFilter &f : filter)
+    for (const FileFilter& f : filter)
         names << QtNameFilter(f);
     if (!names.isEmpty())
         dialog.setNameFilters(names);
@@ -49,7 +49,7 @@ QString ShowFileDialog(QWidget *owner, int kind, const QString &title, const QSt
     return chosen.isEmpty() ? QString() : chosen.first();
 }
 
-QString BrowseForFolder(QWidget *owner, const QString &prompt, const QString &folder)
+QString BrowseForFolder(QWidget* owner, const QString& prompt, const QString& folder)
 {
     QFileDialog dialog(owner, prompt);
     dialog.setObjectName(QStringLiteral("folderBrowser"));

@@ -11,7 +11,11 @@ struct FileFilter
     QString pattern;
 };
 
-enum FileDialogKind { OpenDialog = 1, SaveDialog = 2 };
+enum FileDialogKind
+{
+    OpenDialog = 1,
+    SaveDialog = 2
+};
 
 // Open (kind 1) or Save (any other kind) dialog. Returns the chosen full path, empty when cancelled.
 // Open: the file must exist. Save: asks before replacing an existing file; the folder must exist.

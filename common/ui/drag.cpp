@@ -23,27 +23,27 @@ public:
     using QObject::QObject;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
-        auto *handle = qobject_cast<QWidget *>(watched);
+        auto* handle = qobject_cast<QWidget*>(watched);
         if (!handle)
             return false;
-        QWidget *window = handle->window();
+        QWidget* window = handle->window();
         switch (event->type()) {
         case QEvent::MouseButtonPress: {
-            auto *e = static_cast<QMouseEvent *>(event);
+            auto* e = static_cast<QMouseEvent*>(event);
             const QPointF p = handle->mapTo(window, e->position());
             DragStart(window, e->button(), p.x(), p.y());
             return false;
         }
         case QEvent::MouseMove: {
-            auto *e = static_cast<QMouseEvent *>(event);
+            auto* e = static_cast<QMouseEvent*>(event);
             const QPointF p = handle->mapTo(window, e->position());
             DragMove(window, e->buttons(), p.x(), p.y());
             return false;
         }
         case QEvent::MouseButtonRelease: {
-            auto *e = static_cast<QMouseEvent *>(event);
+            auto* e = static_cast<QMouseEvent*>(event);
             DragStop(window, e->button());
             return false;
         }
@@ -55,7 +55,7 @@ protected:
 
 } // namespace
 
-void DragStart(QWidget *window, Qt::MouseButton button, double x, double y)
+void DragStart(QWidget* window, Qt::MouseButton button, double x, double y)
 {
     if (!window || button != Qt::LeftButton)
         return;
@@ -66,7 +66,7 @@ void DragStart(QWidget *window, Qt::MouseButton button, double x, double y)
     DragState.dragging = true;
 }
 
-void DragMove(QWidget *window, Qt::MouseButtons buttons, double x, double y)
+void DragMove(QWidget* window, Qt::MouseButtons buttons, double x, double y)
 {
     if (!window || !(buttons & Qt::LeftButton) || !DragState.dragging)
         return;
@@ -77,15 +77,15 @@ void DragMove(QWidget *window, Qt::MouseButtons buttons, double x, double y)
         window->move(window->x() + dx, window->y() + dy);
 }
 
-void DragStop(QWidget *window, Qt::MouseButton button)
+void DragStop(QWidget* window, Qt::MouseButton button)
 {
     Q_UNUSED(window);
     if (button == Qt::LeftButton)
         DragState.dragging = false;
 }
 
-void InstallDragHandle(QWidget *handle)
+void InstallDragHandle(QWidget* handle)
 {
-    static DragFilter *filter = new DragFilter(nullptr);
+    static DragFilter* filter = new DragFilter(nullptr);
     handle->installEventFilter(filter);
 }

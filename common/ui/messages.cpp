@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QWidget>
 
-QMessageBox::StandardButton ShowMessage(QWidget *owner, const QString &title, const QString &text,
+QMessageBox::StandardButton ShowMessage(QWidget* owner, const QString& title, const QString& text,
                                         QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
                                         QMessageBox::StandardButton defaultButton)
 {
@@ -18,7 +18,7 @@ QMessageBox::StandardButton ShowMessage(QWidget *owner, const QString &title, co
 
 void InstallInUseMessageBox()
 {
-    SetInUseNotifier([](const QString &message) {
+    SetInUseNotifier([](const QString& message) {
         ShowMessage(QApplication::activeWindow(), QCoreApplication::applicationName(), message);
     });
 }

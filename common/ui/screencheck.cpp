@@ -5,7 +5,7 @@
 
 bool ScreenIsAtLeast(int width, int height)
 {
-    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return false;
     const QSize size = screen->size();

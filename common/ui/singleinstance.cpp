@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <qglobal.h>
 
-QString SingleInstanceKey(const QString &programName)
+QString SingleInstanceKey(const QString& programName)
 {
     QString user = qEnvironmentVariable("USER");
     if (user.isEmpty())
@@ -16,10 +16,10 @@ QString SingleInstanceKey(const QString &programName)
 
 void BringVisibleWindowForward()
 {
-    QWidget *target = QApplication::activeWindow();
+    QWidget* target = QApplication::activeWindow();
     if (!target || !target->isVisible()) {
         target = nullptr;
-        for (QWidget *w : QApplication::topLevelWidgets()) {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
             if (w->isVisible() && (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog)) {
                 target = w;
                 break;
@@ -35,7 +35,7 @@ void BringVisibleWindowForward()
     target->setFocus();
 }
 
-bool ClaimSingleInstance(const QString &programName)
+bool ClaimSingleInstance(const QString& programName)
 {
     const QString key = SingleInstanceKey(programName);
     {
@@ -49,7 +49,7 @@ bool ClaimSingleInstance(const QString &programName)
             return false;
         }
     }
-    auto *server = new QLocalServer(qApp);
+    auto* server = new QLocalServer(qApp);
     server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!server->listen(key)) {
         // A stale socket of a copy that died: nobody answered above, so take the name over.
@@ -57,7 +57,7 @@ bool ClaimSingleInstance(const QString &programName)
         server->listen(key);
     }
     QObject::connect(server, &QLocalServer::newConnection, server, [server] {
-        while (QLocalSocket *socket = server->nextPendingConnection()) {
+        while (QLocalSocket* socket = server->nextPendingConnection()) {
             QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket] {
                 if (socket->readAll().startsWith("activate"))
                     BringVisibleWindowForward();

@@ -8,16 +8,14 @@
 #include <QMap>
 
 namespace {
-QMap<int, GameWindow::Factory> &factories()
+QMap<int, GameWindow::Factory>& factories()
 {
     static QMap<int, GameWindow::Factory> map;
     return map;
 }
 } // namespace
 
-GameWindow::GameWindow(int game)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
-    , m_game(game)
+GameWindow::GameWindow(int game) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_game(game)
 {
     setObjectName(QStringLiteral("frmGame%1").arg(game));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -29,11 +27,11 @@ void GameWindow::RegisterFactory(int game, Factory factory)
     factories().insert(game, std::move(factory));
 }
 
-GameWindow *GameWindow::Load(int game)
+GameWindow* GameWindow::Load(int game)
 {
     if (game < 1 || game > 5)
         return nullptr;
-    GameWindow *window = factories().contains(game) ? factories().value(game)() : new GameWindow(game);
+    GameWindow* window = factories().contains(game) ? factories().value(game)() : new GameWindow(game);
     window->LoadFrame();
     return window;
 }
@@ -46,14 +44,14 @@ QString GameWindow::GameTitle() const
 void GameWindow::LoadFrame()
 {
     setWindowTitle(AppTitle + QStringLiteral(" - ") + GameTitle());
-    if (frmMain *main = frmMain::Instance())
+    if (frmMain* main = frmMain::Instance())
         move(main->pos());
     EditorState.GameFolder = EditorState.WorkFolder + QStringLiteral("game%1/").arg(m_game);
     EditorState.CurrentGameWindow = this;
     RefreshGame();
 }
 
-bool GameWindow::SaveGame(const QString &path)
+bool GameWindow::SaveGame(const QString& path)
 {
     return ZipFolder(EditorState.WorkFolder, path, QString());
 }
@@ -66,7 +64,7 @@ bool GameWindow::OpenGame()
 
 void GameWindow::RefreshGame() {}
 
-bool GameWindow::Export(const QString &)
+bool GameWindow::Export(const QString&)
 {
     return false;
 }

@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-int main(int argc, char *argv[])
+int main(int argc, char* argv[])
 {
     // The background preview is a web view: its engine wants shared GL contexts set before the app.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

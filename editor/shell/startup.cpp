@@ -48,8 +48,8 @@ void BackToMain()
 {
     if (!AskSaveChanges())
         return;
-    frmMain *main = frmMain::Load();
-    if (GameWindow *game = EditorState.CurrentGameWindow) {
+    frmMain* main = frmMain::Load();
+    if (GameWindow* game = EditorState.CurrentGameWindow) {
         // The main window appears at the game window's place before the game window goes.
         main->move(game->pos());
         main->show();
@@ -67,7 +67,7 @@ void BackToMain()
     EditorState.IsDirty = false;
 }
 
-bool Main(int *exitCode)
+bool Main(int* exitCode)
 {
     *exitCode = 0;
     if (!ActivatePrevInstance())

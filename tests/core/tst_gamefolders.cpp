@@ -33,7 +33,8 @@ private slots:
     void parentWithoutSlash()
     {
         QTemporaryDir dir;
-        QCOMPARE(FindFreeGameFolder(dir.path(), QStringLiteral("game")), dir.path() + QStringLiteral("/game001/"));
+        QCOMPARE(FindFreeGameFolder(dir.path(), QStringLiteral("game")),
+                 dir.path() + QStringLiteral("/game001/"));
     }
 
     void allTaken()

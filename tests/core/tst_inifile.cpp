@@ -10,7 +10,7 @@ class TestIniFile : public QObject
 
     QTemporaryDir m_dir;
 
-    QString write(const QByteArray &bytes)
+    QString write(const QByteArray& bytes)
     {
         const QString path = m_dir.filePath(QStringLiteral("t.ini"));
         QFile f(path);
@@ -18,7 +18,7 @@ class TestIniFile : public QObject
         f.write(bytes);
         return path;
     }
-    QByteArray read(const QString &path)
+    QByteArray read(const QString& path)
     {
         QFile f(path);
         f.open(QIODevice::ReadOnly);
@@ -31,13 +31,27 @@ private slots:
         QTest::addColumn<QString>("section");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("quotes removed") << "Main" << "Game" << "3";
-        QTest::newRow("section and key without regard to case") << "MAIN" << "gAmE" << "3";
-        QTest::newRow("unquoted value with spaces trimmed") << "Game2" << "QuestionTime" << "10";
-        QTest::newRow("same key in another section") << "Game3" << "QuestionTime" << "11.5";
-        QTest::newRow("missing key") << "Main" << "Other" << "";
-        QTest::newRow("missing section") << "Game9" << "QuestionTime" << "";
-        QTest::newRow("comment line is no key") << "Game3" << ";QuestionTime" << "";
+        QTest::newRow("quotes removed") << "Main"
+                                        << "Game"
+                                        << "3";
+        QTest::newRow("section and key without regard to case") << "MAIN"
+                                                                << "gAmE"
+                                                                << "3";
+        QTest::newRow("unquoted value with spaces trimmed") << "Game2"
+                                                            << "QuestionTime"
+                                                            << "10";
+        QTest::newRow("same key in another section") << "Game3"
+                                                     << "QuestionTime"
+                                                     << "11.5";
+        QTest::newRow("missing key") << "Main"
+                                     << "Other"
+                                     << "";
+        QTest::newRow("missing section") << "Game9"
+                                         << "QuestionTime"
+                                         << "";
+        QTest::newRow("comment line is no key") << "Game3"
+                                                << ";QuestionTime"
+                                                << "";
     }
     void readsWindowsForm()
     {

@@ -14,14 +14,14 @@ private:
     QTemporaryDir m_dir;
     QString root() const { return m_dir.path() + QLatin1Char('/'); }
 
-    void touch(const QString &relative, const QByteArray &content = "x")
+    void touch(const QString& relative, const QByteArray& content = "x")
     {
         QDir().mkpath(QFileInfo(root() + relative).path());
         QFile f(root() + relative);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(content);
     }
-    QByteArray contentOf(const QString &relative)
+    QByteArray contentOf(const QString& relative)
     {
         QFile f(root() + relative);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -41,12 +41,36 @@ private slots:
         QTest::addColumn<QString>("fileNamePart");
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QString>("extension");
-        QTest::newRow("file in folder") << "/a/b/c.txt" << "/a/b/" << "c.txt" << "c.txt" << "txt";
-        QTest::newRow("folder with slash") << "/a/b/" << "/a/b/" << "" << "b" << "";
-        QTest::newRow("no slash") << "name.lum" << "" << "" << "name.lum" << "lum";
-        QTest::newRow("empty") << "" << "" << "" << "" << "";
-        QTest::newRow("no extension") << "/w/game2/Text0000" << "/w/game2/" << "Text0000" << "Text0000" << "";
-        QTest::newRow("last dot counts") << "/x/a.tar.GZ" << "/x/" << "a.tar.GZ" << "a.tar.GZ" << "GZ";
+        QTest::newRow("file in folder") << "/a/b/c.txt"
+                                        << "/a/b/"
+                                        << "c.txt"
+                                        << "c.txt"
+                                        << "txt";
+        QTest::newRow("folder with slash") << "/a/b/"
+                                           << "/a/b/"
+                                           << ""
+                                           << "b"
+                                           << "";
+        QTest::newRow("no slash") << "name.lum"
+                                  << ""
+                                  << ""
+                                  << "name.lum"
+                                  << "lum";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << ""
+                               << ""
+                               << "";
+        QTest::newRow("no extension") << "/w/game2/Text0000"
+                                      << "/w/game2/"
+                                      << "Text0000"
+                                      << "Text0000"
+                                      << "";
+        QTest::newRow("last dot counts") << "/x/a.tar.GZ"
+                                         << "/x/"
+                                         << "a.tar.GZ"
+                                         << "a.tar.GZ"
+                                         << "GZ";
     }
     void pathParts()
     {
@@ -114,7 +138,7 @@ private slots:
     {
         QFETCH(QString, ending);
         QFETCH(QStringList, expected);
-        for (const char *name : {"b.jpg", "A.JPG", "c.txt", "xjpg", "Z.txt"})
+        for (const char* name : {"b.jpg", "A.JPG", "c.txt", "xjpg", "Z.txt"})
             touch(QString::fromLatin1(name));
         QDir().mkpath(root() + "folder.jpg"); // folders are not files
         QCOMPARE(CountFiles_FSO(root(), ending), int(expected.size()));
@@ -134,7 +158,7 @@ private slots:
 
     void subFolders()
     {
-        for (const char *name : {"game010", "Game2", "game001"})
+        for (const char* name : {"game010", "Game2", "game001"})
             QDir().mkpath(root() + QString::fromLatin1(name));
         touch(QStringLiteral("file"));
         QCOMPARE(CountSubFolders_FSO(root()), 3);
@@ -150,16 +174,18 @@ private slots:
         QTest::addColumn<QString>("target");
         QTest::addColumn<bool>("result");
         QTest::addColumn<QStringList>("remaining");
-        QTest::newRow("plain file") << QStringList{"a.txt", "b.txt"} << "a.txt" << true << QStringList{"b.txt"};
-        QTest::newRow("missing file is nothing to delete") << QStringList{"b.txt"} << "a.txt" << true
-                                                           << QStringList{"b.txt"};
+        QTest::newRow("plain file") << QStringList{"a.txt", "b.txt"} << "a.txt" << true
+                                    << QStringList{"b.txt"};
+        QTest::newRow("missing file is nothing to delete")
+            << QStringList{"b.txt"} << "a.txt" << true << QStringList{"b.txt"};
         QTest::newRow("wildcard deletes every match")
             << QStringList{"Bg.png", "Bg.jpg", "bgm.mp3"} << "Bg.*" << true << QStringList{"bgm.mp3"};
-        QTest::newRow("wildcard without match") << QStringList{"bgm.mp3"} << "Bg.*" << true
-                                                << QStringList{"bgm.mp3"};
+        QTest::newRow("wildcard without match")
+            << QStringList{"bgm.mp3"} << "Bg.*" << true << QStringList{"bgm.mp3"};
         QTest::newRow("question mark wildcard")
             << QStringList{"a1", "a2", "ab1"} << "a?" << true << QStringList{"ab1"};
-        QTest::newRow("wildcard in missing folder") << QStringList{"x"} << "none/*.jpg" << true << QStringList{"x"};
+        QTest::newRow("wildcard in missing folder")
+            << QStringList{"x"} << "none/*.jpg" << true << QStringList{"x"};
     }
     void deleteFile()
     {
@@ -167,7 +193,7 @@ private slots:
         QFETCH(QString, target);
         QFETCH(bool, result);
         QFETCH(QStringList, remaining);
-        for (const QString &name : present)
+        for (const QString& name : present)
             touch(name);
         QCOMPARE(DeleteFile_FSO(root() + target), result);
         QCOMPARE(QDir(root()).entryList(QDir::Files, QDir::Name), remaining);
@@ -216,12 +242,18 @@ private slots:
         QTest::addColumn<QString>("destination");
         QTest::addColumn<bool>("result");
         QTest::addColumn<QString>("expectedFile");
-        QTest::newRow("to a new name") << "src/a.mp3" << "dst/b.mp3" << true << "dst/b.mp3";
-        QTest::newRow("over an existing file") << "src/a.mp3" << "dst/old.mp3" << true << "dst/old.mp3";
-        QTest::newRow("into a folder ending in slash") << "src/a.mp3" << "dst/" << true << "dst/a.mp3";
-        QTest::newRow("into a missing folder") << "src/a.mp3" << "none/b.mp3" << false << "";
-        QTest::newRow("missing source") << "src/zz.mp3" << "dst/b.mp3" << false << "";
-        QTest::newRow("wildcard into folder") << "src/*.mp3" << "dst/" << true << "dst/a.mp3";
+        QTest::newRow("to a new name") << "src/a.mp3"
+                                       << "dst/b.mp3" << true << "dst/b.mp3";
+        QTest::newRow("over an existing file") << "src/a.mp3"
+                                               << "dst/old.mp3" << true << "dst/old.mp3";
+        QTest::newRow("into a folder ending in slash") << "src/a.mp3"
+                                                       << "dst/" << true << "dst/a.mp3";
+        QTest::newRow("into a missing folder") << "src/a.mp3"
+                                               << "none/b.mp3" << false << "";
+        QTest::newRow("missing source") << "src/zz.mp3"
+                                        << "dst/b.mp3" << false << "";
+        QTest::newRow("wildcard into folder") << "src/*.mp3"
+                                              << "dst/" << true << "dst/a.mp3";
     }
     void copyFile()
     {
@@ -288,7 +320,7 @@ private slots:
     void inUseMessage()
     {
         QString shown;
-        SetInUseNotifier([&shown](const QString &m) { shown = m; });
+        SetInUseNotifier([&shown](const QString& m) { shown = m; });
         NotifyInUse(QStringLiteral("/x/y.lum"));
         QCOMPARE(shown, QStringLiteral("/x/y.lum 正在使用，請選擇其他路徑儲存。"));
         SetInUseNotifier({});

@@ -11,7 +11,7 @@ class TestTextFile : public QObject
 
     QTemporaryDir m_dir;
 
-    QByteArray bytesOf(const QString &path)
+    QByteArray bytesOf(const QString& path)
     {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -24,7 +24,8 @@ private slots:
         QTest::newRow("chinese with commas") << QStringLiteral("天,地,人");
         QTest::newRow("crlf lines") << QStringLiteral("床前明月光\r\n疑是地上霜\r\n");
         QTest::newRow("empty") << QString();
-        QTest::newRow("xml") << QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<typing>\r\n</typing>");
+        QTest::newRow("xml") << QStringLiteral(
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<typing>\r\n</typing>");
         QTest::newRow("leading mark character kept") << QString(QChar(0xFEFF)) + QStringLiteral("x");
     }
     void roundTrip()
@@ -56,10 +57,12 @@ private slots:
         QFile::remove(path);
         QString err;
         QVERIFY(WriteTextFile(QStringLiteral("b"), path, "A", "UTF-8", err));
-        QCOMPARE(bytesOf(path), QByteArray("\xEF\xBB\xBF" "b"));
+        QCOMPARE(bytesOf(path), QByteArray("\xEF\xBB\xBF"
+                                           "b"));
         QVERIFY(WriteTextFile(QStringLiteral("a"), path, "W", "UTF-8", err));
         QVERIFY(WriteTextFile(QStringLiteral("b"), path, "A", "UTF-8", err));
-        QCOMPARE(bytesOf(path), QByteArray("\xEF\xBB\xBF" "ab"));
+        QCOMPARE(bytesOf(path), QByteArray("\xEF\xBB\xBF"
+                                           "ab"));
     }
 
     void readMissingFileLeavesTextAlone()
@@ -95,7 +98,8 @@ private slots:
         QString err;
         QFile old(path);
         QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("\xEF\xBB\xBF" "old");
+        old.write("\xEF\xBB\xBF"
+                  "old");
         old.close();
         QVERIFY(!WriteTextFile(QStringLiteral("new"), path, "W", "UTF-8", err));
         QVERIFY(!err.isEmpty());
@@ -107,7 +111,8 @@ private slots:
     void invalidModeFails()
     {
         QString err;
-        QVERIFY(!WriteTextFile(QStringLiteral("x"), m_dir.filePath(QStringLiteral("m.txt")), "X", "UTF-8", err));
+        QVERIFY(
+            !WriteTextFile(QStringLiteral("x"), m_dir.filePath(QStringLiteral("m.txt")), "X", "UTF-8", err));
         QCOMPARE(err, QStringLiteral("Write File: Invalid Mode."));
         QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("m.txt"))));
     }

@@ -20,10 +20,10 @@ class TestEditorStartup : public QObject
 
     QTemporaryDir m_tmp;
 
-    static void answerNextQuestion(QMessageBox::StandardButton button, QString *seenText)
+    static void answerNextQuestion(QMessageBox::StandardButton button, QString* seenText)
     {
         QTimer::singleShot(50, [button, seenText] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box) {
                 answerNextQuestion(button, seenText);
                 return;
@@ -33,14 +33,14 @@ class TestEditorStartup : public QObject
         });
     }
 
-    static QStringList entries(const QString &folder)
+    static QStringList entries(const QString& folder)
     {
         return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     }
 
-    GameWindow *openGame(int game)
+    GameWindow* openGame(int game)
     {
-        GameWindow *window = GameWindow::Load(game);
+        GameWindow* window = GameWindow::Load(game);
         QDir().mkpath(EditorState.GameFolder);
         QFile f(EditorState.GameFolder + QStringLiteral("Text0000"));
         f.open(QIODevice::WriteOnly);
@@ -72,7 +72,7 @@ private slots:
         QVERIFY2(entries(EditorState.WorkFolder).isEmpty(), "an earlier run's files survived the start");
         QCOMPARE(EditorState.AppFolder, QCoreApplication::applicationDirPath() + QLatin1Char('/'));
         QCOMPARE(EditorState.DataIniPath, EditorState.AppFolder + QStringLiteral("data/data.ini"));
-        for (const QString &location : {EditorState.ProjectLocation, EditorState.MusicLocation,
+        for (const QString& location : {EditorState.ProjectLocation, EditorState.MusicLocation,
                                         EditorState.PictureLocation, EditorState.ExportLocation})
             QCOMPARE(location, GetMyDocFolder());
         QVERIFY(EditorState.ProjectPath.isEmpty());
@@ -80,7 +80,7 @@ private slots:
         QVERIFY(!EditorState.CurrentGameWindow);
         QVERIFY(EditorState.GameFolder.isEmpty());
 
-        frmMain *main = frmMain::Instance();
+        frmMain* main = frmMain::Instance();
         QVERIFY(main);
         QVERIFY(QTest::qWaitForWindowExposed(main));
         QCOMPARE(main->size(), QSize(1024, 768));
@@ -89,14 +89,14 @@ private slots:
 
     void backFromCleanGameReturnsToMain()
     {
-        GameWindow *game = openGame(2);
+        GameWindow* game = openGame(2);
         QCOMPARE(EditorState.CurrentGameWindow.data(), game);
         QPointer<GameWindow> watch(game);
         const QPoint where = game->pos();
         BackToMain();
         QTRY_VERIFY(!watch);
         QVERIFY(!EditorState.CurrentGameWindow);
-        frmMain *main = frmMain::Instance();
+        frmMain* main = frmMain::Instance();
         QVERIFY(main && main->isVisible());
         QCOMPARE(main->pos(), where);
         QVERIFY(entries(EditorState.WorkFolder).isEmpty());

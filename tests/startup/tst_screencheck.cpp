@@ -18,16 +18,16 @@ class TestScreenCheck : public QObject
         QString display;
     };
 
-    bool startScreen(Screen &screen, const QString &size)
+    bool startScreen(Screen& screen, const QString& size)
     {
         for (int n = 140; n < 200; ++n) {
             if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) ||
                 QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
                 continue;
             screen.display = QStringLiteral(":%1").arg(n);
-            screen.server.start(QStringLiteral("Xvfb"), {screen.display, QStringLiteral("-screen"), QStringLiteral("0"),
-                                                         size + QStringLiteral("x24"), QStringLiteral("-nolisten"),
-                                                         QStringLiteral("tcp")});
+            screen.server.start(QStringLiteral("Xvfb"), {screen.display, QStringLiteral("-screen"),
+                                                         QStringLiteral("0"), size + QStringLiteral("x24"),
+                                                         QStringLiteral("-nolisten"), QStringLiteral("tcp")});
             if (!screen.server.waitForStarted())
                 return false;
             const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(n);
@@ -63,9 +63,11 @@ private slots:
         QVERIFY(editor.waitForStarted());
 
         QStringList windows;
-        QVERIFY(waitUntil([&] { return !(windows = findWindows(m_title, screen.display)).isEmpty(); }, 20000));
-        const QString geometry = runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), windows.first()},
-                                         screen.display);
+        QVERIFY(
+            waitUntil([&] { return !(windows = findWindows(m_title, screen.display)).isEmpty(); }, 20000));
+        const QString geometry =
+            runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), windows.first()},
+                    screen.display);
         const QString workFolder = tmp.path() + QStringLiteral("/LUMCreator");
         if (accepted) {
             QVERIFY2(geometry.contains(QStringLiteral("1024x768")), qPrintable(geometry));
@@ -77,8 +79,10 @@ private slots:
             QVERIFY2(!geometry.contains(QStringLiteral("1024x768")), qPrintable(geometry));
             QVERIFY(!QFileInfo::exists(workFolder));
             runTool(QStringLiteral("xdotool"),
-                    {QStringLiteral("windowfocus"), QStringLiteral("--sync"), windows.first()}, screen.display);
-            runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}, screen.display);
+                    {QStringLiteral("windowfocus"), QStringLiteral("--sync"), windows.first()},
+                    screen.display);
+            runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")},
+                    screen.display);
             QVERIFY(editor.waitForFinished(10000));
             QCOMPARE(editor.exitCode(), 1);
             QVERIFY(!QFileInfo::exists(workFolder));

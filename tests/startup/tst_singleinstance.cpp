@@ -40,16 +40,18 @@ private slots:
 
         // Another window covers the editor.
         QProcess cover;
-        cover.start(QStringLiteral("xmessage"), {QStringLiteral("-geometry"), QStringLiteral("1280x1024+0+0"),
-                                                 QStringLiteral("-name"), QStringLiteral("lumcover"),
-                                                 QStringLiteral("cover")});
+        cover.start(QStringLiteral("xmessage"),
+                    {QStringLiteral("-geometry"), QStringLiteral("1280x1024+0+0"), QStringLiteral("-name"),
+                     QStringLiteral("lumcover"), QStringLiteral("cover")});
         QVERIFY(cover.waitForStarted());
         QVERIFY(waitUntil([&] { return !findWindows(QStringLiteral("lumcover")).isEmpty(); }, 10000));
         const qulonglong coverWindow = findWindows(QStringLiteral("lumcover")).first().toULongLong();
-        QVERIFY(waitUntil([&] {
-            const auto order = stackingOrder();
-            return order.indexOf(coverWindow) > order.indexOf(editorWindow);
-        }, 5000));
+        QVERIFY(waitUntil(
+            [&] {
+                const auto order = stackingOrder();
+                return order.indexOf(coverWindow) > order.indexOf(editorWindow);
+            },
+            5000));
 
         QProcess second;
         second.setProcessEnvironment(env);
@@ -58,12 +60,15 @@ private slots:
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);
 
-        QVERIFY2(waitUntil([&] {
-                     const auto order = stackingOrder();
-                     return order.indexOf(editorWindow) > order.indexOf(coverWindow);
-                 }, 5000),
+        QVERIFY2(waitUntil(
+                     [&] {
+                         const auto order = stackingOrder();
+                         return order.indexOf(editorWindow) > order.indexOf(coverWindow);
+                     },
+                     5000),
                  "the running editor was not raised above the covering window");
-        QCOMPARE(runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).toULongLong(), editorWindow);
+        QCOMPARE(runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).toULongLong(),
+                 editorWindow);
         QVERIFY(QFile::exists(marker.fileName()));
         QCOMPARE(findWindows(m_title).size(), 1);
         QCOMPARE(first.state(), QProcess::Running);

@@ -17,10 +17,10 @@ class TestDialogs : public QObject
 
     QTemporaryDir m_dir;
 
-    static void whenDialogShows(const std::function<void(QFileDialog *)> &act)
+    static void whenDialogShows(const std::function<void(QFileDialog*)>& act)
     {
         QTimer::singleShot(50, [act] {
-            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             if (!dialog) {
                 whenDialogShows(act);
                 return;
@@ -29,8 +29,9 @@ class TestDialogs : public QObject
         });
     }
 
-    const QList<FileFilter> m_projectFilter{{QStringLiteral("遊戲翠嵐　自定考測題目工具 file (*.lum)"), QStringLiteral("*.lum")},
-                                            {QStringLiteral("All files (*.*)"), QStringLiteral("*.*")}};
+    const QList<FileFilter> m_projectFilter{
+        {QStringLiteral("遊戲翠嵐　自定考測題目工具 file (*.lum)"), QStringLiteral("*.lum")},
+        {QStringLiteral("All files (*.*)"), QStringLiteral("*.*")}};
 
 private slots:
     void nameFilters_data()
@@ -38,12 +39,18 @@ private slots:
         QTest::addColumn<QString>("description");
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("project files") << "遊戲翠嵐　自定考測題目工具 file (*.lum)" << "*.lum"
+        QTest::newRow("project files") << "遊戲翠嵐　自定考測題目工具 file (*.lum)"
+                                       << "*.lum"
                                        << "遊戲翠嵐　自定考測題目工具 file (*.lum)";
-        QTest::newRow("all files match names without a dot") << "All files (*.*)" << "*.*" << "All files (*)";
-        QTest::newRow("several patterns") << "All supported graphic files (*.png, *.jpg)" << "*.png;*.jpg"
+        QTest::newRow("all files match names without a dot") << "All files (*.*)"
+                                                             << "*.*"
+                                                             << "All files (*)";
+        QTest::newRow("several patterns") << "All supported graphic files (*.png, *.jpg)"
+                                          << "*.png;*.jpg"
                                           << "All supported graphic files (*.png *.jpg)";
-        QTest::newRow("description without patterns") << "Mp3 files" << "*.mp3" << "Mp3 files (*.mp3)";
+        QTest::newRow("description without patterns") << "Mp3 files"
+                                                      << "*.mp3"
+                                                      << "Mp3 files (*.mp3)";
     }
     void nameFilters()
     {
@@ -55,11 +62,11 @@ private slots:
 
     void cancelGivesEmptyText()
     {
-        whenDialogShows([](QFileDialog *d) { d->reject(); });
-        QCOMPARE(ShowFileDialog(nullptr, OpenDialog, QStringLiteral("Open"), QString(), m_projectFilter, m_dir.path(),
-                                QStringLiteral("lum")),
+        whenDialogShows([](QFileDialog* d) { d->reject(); });
+        QCOMPARE(ShowFileDialog(nullptr, OpenDialog, QStringLiteral("Open"), QString(), m_projectFilter,
+                                m_dir.path(), QStringLiteral("lum")),
                  QString());
-        whenDialogShows([](QFileDialog *d) { d->reject(); });
+        whenDialogShows([](QFileDialog* d) { d->reject(); });
         QCOMPARE(BrowseForFolder(nullptr, QStringLiteral("Export to:"), m_dir.path()), QString());
     }
 
@@ -69,15 +76,17 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.close();
         QString title, folder, filter;
-        whenDialogShows([&](QFileDialog *d) {
+        whenDialogShows([&](QFileDialog* d) {
             title = d->windowTitle();
             folder = d->directory().absolutePath();
             filter = d->selectedNameFilter();
-            d->selectFile(QStringLiteral("week3.lum"));
+            // Typed into the name field as a user would; selectFile() is ignored while that field has focus.
+            d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("week3.lum"));
             QMetaObject::invokeMethod(d, "accept");
         });
-        const QString chosen = ShowFileDialog(nullptr, OpenDialog, QStringLiteral("Open"), QString(), m_projectFilter,
-                                              m_dir.path() + QLatin1Char('/'), QStringLiteral("lum"));
+        const QString chosen =
+            ShowFileDialog(nullptr, OpenDialog, QStringLiteral("Open"), QString(), m_projectFilter,
+                           m_dir.path() + QLatin1Char('/'), QStringLiteral("lum"));
         QCOMPARE(chosen, m_dir.filePath(QStringLiteral("week3.lum")));
         QCOMPARE(title, QStringLiteral("Open"));
         QCOMPARE(folder, m_dir.path());
@@ -87,12 +96,12 @@ private slots:
 
     void saveAddsDefaultExtension()
     {
-        whenDialogShows([](QFileDialog *d) {
-            d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("lesson"));
+        whenDialogShows([](QFileDialog* d) {
+            d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("lesson"));
             QMetaObject::invokeMethod(d, "accept");
         });
-        QCOMPARE(ShowFileDialog(nullptr, SaveDialog, QStringLiteral("Save"), QString(), m_projectFilter, m_dir.path(),
-                                QStringLiteral("lum")),
+        QCOMPARE(ShowFileDialog(nullptr, SaveDialog, QStringLiteral("Save"), QString(), m_projectFilter,
+                                m_dir.path(), QStringLiteral("lum")),
                  m_dir.filePath(QStringLiteral("lesson.lum")));
     }
 
@@ -100,11 +109,12 @@ private slots:
     {
         QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("exports")));
         QString shownFolder;
-        whenDialogShows([&](QFileDialog *d) {
+        whenDialogShows([&](QFileDialog* d) {
             shownFolder = d->directory().absolutePath();
             QMetaObject::invokeMethod(d, "accept");
         });
-        const QString chosen = BrowseForFolder(nullptr, QStringLiteral("Export to:"), m_dir.filePath("exports"));
+        const QString chosen =
+            BrowseForFolder(nullptr, QStringLiteral("Export to:"), m_dir.filePath("exports"));
         QCOMPARE(shownFolder, m_dir.path());
         QCOMPARE(chosen, m_dir.filePath(QStringLiteral("exports")));
     }

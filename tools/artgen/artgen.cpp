@@ -10,8 +10,8 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QSaveFile>
-#include <QtEndian>
 #include <QTextStream>
+#include <QtEndian>
 #include <cstdio>
 #include <vector>
 
@@ -291,11 +291,13 @@ bool WritePng(const QImage& image, const QString& path)
 bool WriteRaw(const QImage& image, const QString& path)
 {
     const bool alpha = image.hasAlphaChannel();
-    const QImage pixels = image.convertToFormat(alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    const QImage pixels =
+        image.convertToFormat(alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    const quint32 header[] = {qToLittleEndian(quint32(pixels.width())), qToLittleEndian(quint32(pixels.height()))};
+    const quint32 header[] = {qToLittleEndian(quint32(pixels.width())),
+                              qToLittleEndian(quint32(pixels.height()))};
     file.write(alpha ? "LUMA" : "LUMR", 4);
     file.write(reinterpret_cast<const char*>(header), sizeof header);
     for (int y = 0; y < pixels.height(); ++y)
@@ -309,8 +311,8 @@ bool NeedsRawForm(const QString& file)
 {
     return file == QLatin1String("editor/main_bg.png") ||
            (file.endsWith(QLatin1String("_normal.png")) &&
-            (file.startsWith(QLatin1String("editor/btnGame")) || file.startsWith(QLatin1String("editor/btnOpen")) ||
-             file.startsWith(QLatin1String("common/"))));
+            (file.startsWith(QLatin1String("editor/btnGame")) ||
+             file.startsWith(QLatin1String("editor/btnOpen")) || file.startsWith(QLatin1String("common/"))));
 }
 
 } // namespace
