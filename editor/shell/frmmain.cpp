@@ -13,6 +13,7 @@
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
 #include <QScreen>
 #include <QUrl>
@@ -57,6 +58,10 @@ frmMain::frmMain() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
     ImgBg->setObjectName(QStringLiteral("ImgBg"));
     ImgBg->setGeometry(0, 0, 1024, 768);
     ImgBg->setPixmap(ArtPixmap(QStringLiteral("editor/main_bg")));
+    // The window draws the picture as its own opaque background: a child covering the whole window
+    // made the first appearance about a third slower. ImgBg keeps the picture but does not paint.
+    ImgBg->hide();
+    setAttribute(Qt::WA_OpaquePaintEvent);
 
     // Every place not covered by a button drags the window.
     lblDrag = new QLabel(this);
@@ -85,6 +90,11 @@ frmMain::frmMain() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
+}
+
+void frmMain::paintEvent(QPaintEvent*)
+{
+    QPainter(this).drawPixmap(0, 0, ImgBg->pixmap());
 }
 
 frmMain::~frmMain()

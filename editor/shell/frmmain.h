@@ -20,6 +20,9 @@ public:
     // Closes and destroys the main window.
     void Unload();
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     frmMain();
     ~frmMain() override;

@@ -4,8 +4,6 @@
 
 int main(int argc, char* argv[])
 {
-    // The background preview is a web view: its engine wants shared GL contexts set before the app.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("LUMCreator"));
     // The last editor window closing ends the program; message boxes alone do not keep it alive.
