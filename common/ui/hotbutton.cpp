@@ -115,7 +115,8 @@ void HotButton::ChangeBmp(int PictureId)
     const bool hand = PictureId != -1;
     if (hand != m_handCursor) {
         m_handCursor = hand;
-        setCursor(hand ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        if (m_cursorShown)
+            setCursor(CursorShape());
     }
     update();
 }
@@ -193,6 +194,12 @@ void HotButton::BeginHover()
 
 void HotButton::enterEvent(QEnterEvent* event)
 {
+    // The cursor is handed to the window system only once the pointer first comes over the button:
+    // setting it on every button of a window before it is shown delays its first appearance.
+    if (!m_cursorShown) {
+        m_cursorShown = true;
+        setCursor(CursorShape());
+    }
     QWidget::enterEvent(event);
     // Coming back to the very pixel it left from brings no move event, only the enter.
     if (QGuiApplication::mouseButtons() == Qt::NoButton)

@@ -59,6 +59,8 @@ public:
 
     // The face on show, by the state that chose it (a face that falls back still reports its state).
     Face CurrentFace() const { return m_face; }
+    // The cursor the button shows while the pointer is over it: the hand when enabled, else the arrow.
+    Qt::CursorShape CursorShape() const { return m_handCursor ? Qt::PointingHandCursor : Qt::ArrowCursor; }
     // The picture actually painted.
     QPixmap CurrentPicture() const;
     // True while the button shows hover and watches for the pointer leaving it.
@@ -122,6 +124,7 @@ private:
     LazyFace m_disabled;
     Face m_face = FaceNormal;
     bool m_handCursor = false;
+    bool m_cursorShown = false; // the cursor has been given to the window system
     bool m_isDown = false;
     bool m_hovering = false;
     QTimer* m_hoverTimer = nullptr;

@@ -64,7 +64,8 @@ frmMain::frmMain() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
     setAttribute(Qt::WA_OpaquePaintEvent);
 
     // Every place not covered by a button drags the window.
-    lblDrag = new QLabel(this);
+    // A plain transparent widget: it only takes the mouse, and has nothing to paint.
+    lblDrag = new QWidget(this);
     lblDrag->setObjectName(QStringLiteral("lblDrag"));
     lblDrag->setGeometry(rect());
     InstallDragHandle(lblDrag);

@@ -34,5 +34,5 @@ private:
     void OpenClicked();
 
     QLabel* ImgBg = nullptr;
-    QLabel* lblDrag = nullptr;
+    QWidget* lblDrag = nullptr;
 };

@@ -111,7 +111,7 @@ private slots:
         QFETCH(int, cursor);
         button->ChangeBmp(pictureId);
         QCOMPARE(FaceColour(*button), face);
-        QCOMPARE(int(button->cursor().shape()), cursor);
+        QCOMPARE(int(button->CursorShape()), cursor);
         // A host changing the face raises nothing.
         QVERIFY(log.isEmpty());
         button->ChangeBmp(0);
@@ -123,11 +123,11 @@ private slots:
         button->ChangeBmp(2);
         button->ChangeBmp(7);
         QCOMPARE(FaceColour(*button), kDown);
-        QCOMPARE(button->cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(button->CursorShape(), Qt::PointingHandCursor);
         button->ChangeBmp(-1);
         button->ChangeBmp(42);
         QCOMPARE(FaceColour(*button), kDisabled);
-        QCOMPARE(button->cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(button->CursorShape(), Qt::PointingHandCursor);
     }
 
     void onlyNormalPictureShowsInEveryState()
@@ -140,7 +140,7 @@ private slots:
         }
         plain.SetEnabled(false);
         QCOMPARE(FaceColour(plain), kNormal);
-        QCOMPARE(plain.cursor().shape(), Qt::ArrowCursor);
+        QCOMPARE(plain.CursorShape(), Qt::ArrowCursor);
     }
 
     void pressCycleClicks()
@@ -230,8 +230,11 @@ private slots:
     {
         PointAt(QPoint(20, 15));
         QTRY_COMPARE(log, QStringList{QStringLiteral("MouseIn")});
+        // What the window system shows over the button, not only what the button means to show.
+        QCOMPARE(button->cursor().shape(), Qt::PointingHandCursor);
         button->SetEnabled(false);
         QCOMPARE(FaceColour(*button), kDisabled);
+        QCOMPARE(button->CursorShape(), Qt::ArrowCursor);
         QCOMPARE(button->cursor().shape(), Qt::ArrowCursor);
         QVERIFY(!button->Enabled());
 
@@ -247,7 +250,7 @@ private slots:
         // Enabled again with the pointer still over it: normal face until the next move.
         button->SetEnabled(true);
         QCOMPARE(FaceColour(*button), kNormal);
-        QCOMPARE(button->cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(button->CursorShape(), Qt::PointingHandCursor);
         PointAt(QPoint(24, 12));
         QTRY_COMPARE(log, (QStringList{QStringLiteral("MouseIn"), QStringLiteral("MouseIn")}));
         QCOMPARE(FaceColour(*button), kHot);
