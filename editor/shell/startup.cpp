@@ -1,7 +1,7 @@
 #include "shell/startup.h"
 
 #include "core/modfso.h"
-#include "core/specialfolders.h"
+#include "core/userfolders.h"
 #include "db/dbmessagebox.h"
 #include "games/gamewindow.h"
 #include "shell/editorstate.h"

@@ -1,5 +1,5 @@
 #include "core/modfso.h"
-#include "core/specialfolders.h"
+#include "core/userfolders.h"
 
 #include <QDir>
 #include <QFile>
