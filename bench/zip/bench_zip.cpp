@@ -2,6 +2,7 @@
 // against `unzip -q`, the same folder and archive for both, rounds alternating. Prints median times and
 // the ratios ours / tool.
 
+#include "audio/wavfile.h"
 #include "storage/modzip.h"
 
 #include <QCoreApplication>
@@ -45,28 +46,7 @@ QByteArray recording(int seed)
                          random.bounded(-6, 7);
         data[i] = char(std::clamp(128 + int(v), 0, 255));
     }
-    QByteArray header;
-    auto u32 = [&header](quint32 v) {
-        for (int k = 0; k < 4; ++k)
-            header.append(char((v >> (8 * k)) & 0xFF));
-    };
-    auto u16 = [&header](quint16 v) {
-        header.append(char(v & 0xFF));
-        header.append(char(v >> 8));
-    };
-    header += "RIFF";
-    u32(36 + samples);
-    header += "WAVEfmt ";
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(44100);
-    u32(44100);
-    u16(1);
-    u16(8);
-    header += "data";
-    u32(samples);
-    return header + data;
+    return MakeWavFile(data, 1, 44100, 8);
 }
 
 bool makeWorkFolder(const QString& work)

@@ -1,3 +1,4 @@
+#include "audio/wavfile.h"
 #include "storage/modzip.h"
 
 #include <QCryptographicHash>
@@ -52,28 +53,7 @@ class TestModZip : public QObject
         QByteArray data(samples, Qt::Uninitialized);
         for (int i = 0; i < samples; ++i)
             data[i] = char(128 + int(90 * std::sin(i * 2 * M_PI * 440 / 44100)));
-        QByteArray header;
-        auto u32 = [&header](quint32 v) {
-            for (int k = 0; k < 4; ++k)
-                header.append(char((v >> (8 * k)) & 0xFF));
-        };
-        auto u16 = [&header](quint16 v) {
-            header.append(char(v & 0xFF));
-            header.append(char(v >> 8));
-        };
-        header += "RIFF";
-        u32(36 + samples);
-        header += "WAVEfmt ";
-        u32(16);
-        u16(1);
-        u16(1);
-        u32(44100);
-        u32(44100);
-        u16(1);
-        u16(8);
-        header += "data";
-        u32(samples);
-        return header + data;
+        return MakeWavFile(data, 1, 44100, 8);
     }
 
     // A game-2 working folder: config.ini, extension-less Chinese text files, a recording with its MP3
