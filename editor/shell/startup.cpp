@@ -9,6 +9,7 @@
 #include "shell/projectcommands.h"
 #include "ui/messages.h"
 #include "ui/screencheck.h"
+#include "ui/showwindow.h"
 #include "ui/singleinstance.h"
 
 #include <QApplication>
@@ -52,13 +53,13 @@ void BackToMain()
     if (GameWindow* game = EditorState.CurrentGameWindow) {
         // The main window appears at the game window's place before the game window goes.
         main->move(game->pos());
-        main->show();
+        ShowWindowFirst(main);
         game->Unload();
         if (FolderExists_FSO(EditorState.GameFolder))
             DeleteFolder_FSO(EditorState.GameFolder);
         EditorState.CurrentGameWindow = nullptr;
     } else {
-        main->show();
+        ShowWindowFirst(main);
     }
     EditorState.ProjectPath.clear();
     if (FolderExists_FSO(EditorState.WorkFolder))

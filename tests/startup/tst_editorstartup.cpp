@@ -4,6 +4,7 @@
 #include "shell/editorstate.h"
 #include "shell/frmmain.h"
 #include "shell/startup.h"
+#include "ui/hotbutton.h"
 
 #include <QApplication>
 #include <QDir>
@@ -85,6 +86,13 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(main));
         QCOMPARE(main->size(), QSize(1024, 768));
         QCOMPARE(main->windowTitle(), AppTitle);
+        // The window reaches the screen before its children, but all of them follow it.
+        const QList<HotButton*> buttons = main->findChildren<HotButton*>();
+        QCOMPARE(buttons.size(), 8);
+        for (const HotButton* button : buttons)
+            QVERIFY2(button->isVisible(), qPrintable(button->objectName()));
+        QVERIFY(main->findChild<QWidget*>(QStringLiteral("lblDrag"))->isVisible());
+        QVERIFY(!main->findChild<QWidget*>(QStringLiteral("ImgBg"))->isVisible());
     }
 
     void backFromCleanGameReturnsToMain()
