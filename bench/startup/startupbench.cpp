@@ -1,7 +1,9 @@
 // Start-up benchmark: time from starting a program until its 1024 x 768 window is mapped on the X
 // screen, for the staged editor and for a minimal Qt Widgets program, taken in turns. Prints the
-// medians and their ratio (editor / minimal). Each window is then closed the way a window manager
-// would (WM_DELETE_WINDOW), so the editor ends normally.
+// medians and their ratio (editor / minimal). Also times when the window's first content is on the
+// screen (its centre pixel no longer the black of the empty screen), so that work moved from before
+// the window appears to just after it still shows. Each window is then closed the way a window
+// manager would (WM_DELETE_WINDOW), so the editor ends normally.
 //
 // Usage: lum_bench_startup [--runs N] [--editor PATH] [--minimal PATH]   (needs DISPLAY)
 #include <xcb/xcb.h>
@@ -82,14 +84,37 @@ void Close(const Display& d, xcb_window_t window)
     xcb_flush(d.connection);
 }
 
-// Milliseconds until the program's window is mapped; negative when it never appears.
-double Measure(const Display& d, const std::string& program, const std::string& tmpdir)
+// True once the window's centre shows something other than the black of the empty screen.
+bool IsPainted(xcb_connection_t* c, xcb_window_t window)
+{
+    xcb_get_image_reply_t* image = xcb_get_image_reply(
+        c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 512, 384, 1, 1, ~0u), nullptr);
+    bool painted = false;
+    if (image) {
+        const uint8_t* data = xcb_get_image_data(image);
+        const int length = xcb_get_image_data_length(image);
+        for (int i = 0; i < length && i < 3; ++i)
+            painted = painted || data[i] != 0;
+    }
+    std::free(image);
+    return painted;
+}
+
+struct Times
+{
+    double mapped = -1;
+    double painted = -1;
+};
+
+// Milliseconds until the program's window is mapped and until its content shows; negative when the
+// window never appears.
+Times Measure(const Display& d, const std::string& program, const std::string& tmpdir)
 {
     const auto start = Clock::now();
+    Times times;
     const pid_t pid = Start(program, tmpdir);
     if (pid <= 0)
-        return -1;
-    double elapsed = -1;
+        return times;
     xcb_window_t window = 0;
     const auto deadline = start + std::chrono::seconds(30);
     while (Clock::now() < deadline && window == 0) {
@@ -103,10 +128,17 @@ double Measure(const Display& d, const std::string& program, const std::string& 
             const auto mappedAt = Clock::now();
             if (IsProgramWindow(d.connection, map->window)) {
                 window = map->window;
-                elapsed = std::chrono::duration<double, std::milli>(mappedAt - start).count();
+                times.mapped = std::chrono::duration<double, std::milli>(mappedAt - start).count();
             }
         }
         std::free(event);
+    }
+    while (window && Clock::now() < deadline) {
+        if (IsPainted(d.connection, window)) {
+            times.painted = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            break;
+        }
+        usleep(1000);
     }
     if (window)
         Close(d, window);
@@ -114,10 +146,12 @@ double Measure(const Display& d, const std::string& program, const std::string& 
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
     }
+    // Helpers the program started (the session-bus launcher) finish before the next start.
+    usleep(100000);
     // Events of the closed window must not count for the next run.
     while (xcb_generic_event_t* event = xcb_poll_for_event(d.connection))
         std::free(event);
-    return elapsed;
+    return times;
 }
 
 double Median(std::vector<double> values)
@@ -169,27 +203,30 @@ int main(int argc, char* argv[])
     Measure(d, minimal, tmpdir);
     Measure(d, editor, tmpdir);
 
-    std::vector<double> editorTimes;
-    std::vector<double> minimalTimes;
+    std::vector<double> editorMapped, minimalMapped, editorPainted, minimalPainted;
     for (int i = 0; i < runs; ++i) {
         const bool editorFirst = i % 2 == 0;
-        const double a = Measure(d, editorFirst ? editor : minimal, tmpdir);
-        const double b = Measure(d, editorFirst ? minimal : editor, tmpdir);
-        const double e = editorFirst ? a : b;
-        const double m = editorFirst ? b : a;
-        if (e < 0 || m < 0) {
-            std::fprintf(stderr, "lum_bench_startup: a window did not appear (run %d)\n", i + 1);
+        const Times a = Measure(d, editorFirst ? editor : minimal, tmpdir);
+        const Times b = Measure(d, editorFirst ? minimal : editor, tmpdir);
+        const Times& e = editorFirst ? a : b;
+        const Times& m = editorFirst ? b : a;
+        if (e.mapped < 0 || m.mapped < 0 || e.painted < 0 || m.painted < 0) {
+            std::fprintf(stderr, "lum_bench_startup: a window did not appear or stayed empty (run %d)\n",
+                         i + 1);
             return 1;
         }
-        editorTimes.push_back(e);
-        minimalTimes.push_back(m);
-        std::printf("run %2d: editor %7.1f ms   minimal %7.1f ms\n", i + 1, e, m);
+        editorMapped.push_back(e.mapped);
+        minimalMapped.push_back(m.mapped);
+        editorPainted.push_back(e.painted);
+        minimalPainted.push_back(m.painted);
+        std::printf("run %2d: editor %7.1f ms (content %7.1f ms)   minimal %7.1f ms (content %7.1f ms)\n",
+                    i + 1, e.mapped, e.painted, m.mapped, m.painted);
     }
-    const double editorMedian = Median(editorTimes);
-    const double minimalMedian = Median(minimalTimes);
-    const double ratio = editorMedian / minimalMedian;
+    const double ratio = Median(editorMapped) / Median(minimalMapped);
     std::printf("median: editor %.1f ms, minimal %.1f ms, ratio %.2f (target at most 1.5: %s)\n",
-                editorMedian, minimalMedian, ratio, ratio <= 1.5 ? "met" : "NOT met");
+                Median(editorMapped), Median(minimalMapped), ratio, ratio <= 1.5 ? "met" : "NOT met");
+    std::printf("content on screen: editor %.1f ms, minimal %.1f ms, ratio %.2f\n", Median(editorPainted),
+                Median(minimalPainted), Median(editorPainted) / Median(minimalPainted));
     const std::string cleanup = "rm -rf '" + tmpdir + "'";
     if (std::system(cleanup.c_str()) != 0)
         std::fprintf(stderr, "lum_bench_startup: could not remove %s\n", tmpdir.c_str());
