@@ -15,6 +15,18 @@ QPointF At(const QRectF& box, qreal fx, qreal fy)
     return QPointF(box.left() + box.width() * fx, box.top() + box.height() * fy);
 }
 
+// A thick arrow head, its tip at tipX and its open side at backX (fractions of the box).
+void Chevron(QPainter& p, const QRectF& box, const QColor& fg, qreal tipX, qreal backX)
+{
+    p.save();
+    p.setPen(Stroke(fg, box, 0.18));
+    QPainterPath chevron;
+    chevron.moveTo(At(box, backX, 0.1));
+    chevron.lineTo(At(box, tipX, 0.5));
+    chevron.lineTo(At(box, backX, 0.9));
+    p.drawPath(chevron);
+    p.restore();
+}
 } // namespace
 
 namespace Icons {
@@ -174,26 +186,12 @@ void Delete(QPainter& p, const QRectF& box, const QColor& fg)
 
 void Previous(QPainter& p, const QRectF& box, const QColor& fg)
 {
-    p.save();
-    p.setPen(Stroke(fg, box, 0.18));
-    QPainterPath chevron;
-    chevron.moveTo(At(box, 0.66, 0.1));
-    chevron.lineTo(At(box, 0.28, 0.5));
-    chevron.lineTo(At(box, 0.66, 0.9));
-    p.drawPath(chevron);
-    p.restore();
+    Chevron(p, box, fg, 0.28, 0.66);
 }
 
 void Next(QPainter& p, const QRectF& box, const QColor& fg)
 {
-    p.save();
-    p.setPen(Stroke(fg, box, 0.18));
-    QPainterPath chevron;
-    chevron.moveTo(At(box, 0.34, 0.1));
-    chevron.lineTo(At(box, 0.72, 0.5));
-    chevron.lineTo(At(box, 0.34, 0.9));
-    p.drawPath(chevron);
-    p.restore();
+    Chevron(p, box, fg, 0.72, 0.34);
 }
 
 void StrokeKey(QPainter& p, const QRectF& box, const QColor& ink)
