@@ -130,6 +130,7 @@ void ctlGameRow::Init(int in_ID, const QString& in_Text, const QString& in_Ans)
         // Every binding gets a connection of its own, replacing the previous one.
         m_db = std::make_unique<clsSqlDb>();
         const QString path = EditorState.AppFolder + QStringLiteral("data/") + m_kind.database;
+        m_dbPath = path;
         // A database that failed to open reports itself once, not once for each of the ten rows;
         // the rows then tell the reason when a lookup is needed.
         const QFileInfo file(path);
@@ -168,8 +169,7 @@ bool ctlGameRow::FindCodes(const QString& text, QString* codes, QString* reason)
     if (m_kind.table.isEmpty() || text.isEmpty())
         return true;
     if (!m_db || !m_db->IsConnected()) {
-        *reason = QStringLiteral("未能開啟倉頡碼資料庫：") + EditorState.AppFolder + QStringLiteral("data/") +
-                  m_kind.database;
+        *reason = QStringLiteral("未能開啟倉頡碼資料庫：") + m_dbPath;
         return false;
     }
     const clsSqlDb::ResultSet rs = m_db->Exec(CodeLookupSql(m_kind.table), {text});

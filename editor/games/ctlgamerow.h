@@ -101,6 +101,7 @@ private:
     QString m_mp3Path;
     QString m_wavPath;
     std::unique_ptr<clsSqlDb> m_db;
+    QString m_dbPath;
 };
 
 // A character and its input codes.

@@ -29,7 +29,8 @@ QString SlotRecordingName(int slot, const QString& extension)
     return FourDigits(slot) + QLatin1Char('.') + extension;
 }
 
-bool WriteQuestionSlots(const QuestionSlotList& slotList, const QString& folder, bool withAns, QString* reason)
+bool WriteQuestionSlots(const QuestionSlotList& slotList, const QString& folder, bool withAns,
+                        QString* reason)
 {
     for (int n = 1; n <= QuestionSlotCount; ++n) {
         const QuestionSlot slot = n <= slotList.size() ? slotList.at(n - 1) : QuestionSlot();

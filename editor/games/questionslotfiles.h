@@ -17,7 +17,8 @@ QString SlotRecordingName(int slot, const QString& extension);
 
 // Writes all 50 slotList into folder, empty ones too: the Text files, and the Ans files when withAns.
 // Stops at the first failed write and gives its reason.
-bool WriteQuestionSlots(const QuestionSlotList& slotList, const QString& folder, bool withAns, QString* reason);
+bool WriteQuestionSlots(const QuestionSlotList& slotList, const QString& folder, bool withAns,
+                        QString* reason);
 // Reads the slotList from folder; a missing file leaves its value empty, a file that cannot be read
 // fails with its reason and leaves slotList untouched.
 bool ReadQuestionSlots(QuestionSlotList* slotList, const QString& folder, bool withAns, QString* reason);
