@@ -1,6 +1,6 @@
 // The run of an exported game folder: opening, game, ending; in process with small movies, and the
 // staged game programs started as a learner would start them.
-#include "core/gamefolders.h"
+#include "core/gametitles.h"
 #include "player/gamesequence.h"
 #include "playertest.h"
 

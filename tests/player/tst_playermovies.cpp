@@ -1,6 +1,6 @@
 // The movies we install: the editor's background preview, the launcher's opening movie and the opening
 // and ending movies of exported games, played from the staging tree.
-#include "core/gamefolders.h"
+#include "core/gametitles.h"
 #include "playertest.h"
 
 #include <QImage>
