@@ -2,7 +2,7 @@
 
 #include "core/modfso.h"
 
-#include <QDir>
+#include <QFileInfo>
 
 EditorStateRecord EditorState;
 
@@ -14,11 +14,8 @@ void EditorStateRecord::Reset(const QString& appFolder, const QString& workFolde
     if (!AppFolder.isEmpty())
         DataIniPath = AppFolder + QStringLiteral("data/data.ini");
     WorkFolder = WithSlash(workFolder);
-    if (!WorkFolder.isEmpty()) {
-        QDir parent(WorkFolder);
-        parent.cdUp();
-        TempFolder = WithSlash(parent.path());
-    }
+    if (!WorkFolder.isEmpty())
+        TempFolder = WithSlash(QFileInfo(WorkFolder.chopped(1)).path());
     const QString docs = WithSlash(documentsFolder);
     ProjectLocation = docs;
     MusicLocation = docs;

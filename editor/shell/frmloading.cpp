@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -138,6 +139,14 @@ void frmLoading::ShowBg(Picture picture)
 void frmLoading::Timer1_Timer()
 {
     Timer1->stop();
+    // A busy display server may not have shown the window yet: look again shortly, for up to a second,
+    // so the picture is there before the work blocks the event loop.
+    constexpr int MaxExposeWaits = 100;
+    if ((!windowHandle() || !windowHandle()->isExposed()) && m_exposeWaits < MaxExposeWaits) {
+        ++m_exposeWaits;
+        Timer1->start();
+        return;
+    }
     // The window is painted before the work blocks the event loop.
     QCoreApplication::processEvents();
     TaskResult = PendingTask && PendingTask();

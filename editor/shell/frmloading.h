@@ -51,4 +51,5 @@ private:
     Task PendingTask;
     bool TaskResult = false;
     bool m_finished = false;
+    int m_exposeWaits = 0;
 };
