@@ -8,7 +8,7 @@
 
 namespace {
 
-QHash<QString, QElapsedTimer>& started()
+QHash<QString, QElapsedTimer>& conversions()
 {
     static QHash<QString, QElapsedTimer> map;
     return map;
@@ -16,28 +16,29 @@ QHash<QString, QElapsedTimer>& started()
 
 } // namespace
 
-bool StartConversion(const QString& appFolder, const QString& wavPath, const QString& mp3Path)
+Result StartConversion(const QString& appFolder, const QString& wavPath, const QString& mp3Path)
 {
-    if (!StartMp3Encoder(appFolder, wavPath, mp3Path))
-        return false;
+    Result started = StartMp3Encoder(appFolder, wavPath, mp3Path);
+    if (!started)
+        return started;
     QElapsedTimer clock;
     clock.start();
-    started().insert(mp3Path, clock);
-    return true;
+    conversions().insert(mp3Path, clock);
+    return Result::success();
 }
 
 bool IsConversionRunning(const QString& mp3Path)
 {
-    const auto it = started().constFind(mp3Path);
-    return it != started().constEnd() && !FileExists_FSO(mp3Path) && it->elapsed() < ConversionTimeoutMs;
+    const auto it = conversions().constFind(mp3Path);
+    return it != conversions().constEnd() && !FileExists_FSO(mp3Path) && it->elapsed() < ConversionTimeoutMs;
 }
 
 bool WasConversionStarted(const QString& mp3Path)
 {
-    return started().contains(mp3Path);
+    return conversions().contains(mp3Path);
 }
 
 void ForgetConversion(const QString& mp3Path)
 {
-    started().remove(mp3Path);
+    conversions().remove(mp3Path);
 }

@@ -1,11 +1,14 @@
 #pragma once
+#include "core/result.h"
+
 #include <QString>
 
 // The MP3 conversions the question rows started in this run, so that Play can tell a recording whose
 // encoder is still at work from one whose conversion failed.
 
-// Starts the encoder on wavPath (never awaited) and notes the start; false when it could not start.
-bool StartConversion(const QString& appFolder, const QString& wavPath, const QString& mp3Path);
+// Starts the encoder on wavPath (never awaited) and notes the start; fails with the reason when the
+// encoder could not start.
+Result StartConversion(const QString& appFolder, const QString& wavPath, const QString& mp3Path);
 // True while the conversion to mp3Path was started recently and its MP3 is not there yet.
 bool IsConversionRunning(const QString& mp3Path);
 // True when a conversion to mp3Path was started in this run.

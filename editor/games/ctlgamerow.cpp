@@ -137,7 +137,9 @@ void ctlGameRow::Init(int in_ID, const QString& in_Text, const QString& in_Ans)
         const QFileInfo file(path);
         const QString state =
             path + QString::number(file.size()) + file.lastModified().toString(Qt::ISODateWithMs);
-        if (FailedDatabase() != state) {
+        // A missing database is told when a lookup needs it, with its path, rather than as a bare
+        // open error while the window loads.
+        if (file.exists() && FailedDatabase() != state) {
             if (m_db->ConnectDB(path))
                 FailedDatabase().clear();
             else
@@ -170,7 +172,9 @@ bool ctlGameRow::FindCodes(const QString& text, QString* codes, QString* reason)
     if (m_kind.table.isEmpty() || text.isEmpty())
         return true;
     if (!m_db || !m_db->IsConnected()) {
-        *reason = QStringLiteral("未能開啟倉頡碼資料庫：") + m_dbPath;
+        *reason = (QFileInfo::exists(m_dbPath) ? QStringLiteral("未能開啟倉頡碼資料庫：")
+                                               : QStringLiteral("找不到倉頡碼資料庫：")) +
+                  m_dbPath;
         return false;
     }
     clsSqlDb::ResultSet rs = m_db->Exec(m_lookupSql, {text});
@@ -308,10 +312,11 @@ void ctlGameRow::StopClick()
 
 void ctlGameRow::StartMp3Conversion()
 {
-    if (!StartConversion(EditorState.AppFolder, m_wavPath, m_mp3Path))
+    const Result started = StartConversion(EditorState.AppFolder, m_wavPath, m_mp3Path);
+    if (!started)
         ShowMessage(window(), AppTitle,
                     QStringLiteral("未能啟動 MP3 轉換程式，錄音只保存為 WAV 檔案。") +
-                        QStringLiteral("\n\n") + Mp3EncoderPath(EditorState.AppFolder),
+                        QStringLiteral("\n\n") + started.error,
                     QMessageBox::Critical);
 }
 
@@ -331,11 +336,11 @@ void ctlGameRow::DeleteClicked()
 
 void ctlGameRow::TimerElapsed_Timer()
 {
-    const QString mode = GetDeviceMode().left(7);
-    // A recording ends at the limit ("stopped") or when its device is gone ("Fail").
-    if (IsRecording && (mode == QLatin1String("stopped") || mode == QLatin1String("Fail")))
+    const DeviceMode mode = CurrentDeviceMode();
+    // A recording ends at the limit (stopped) or when its device is gone (Fail).
+    if (IsRecording && (mode == DeviceMode::Stopped || mode == DeviceMode::Fail))
         StopClick();
-    else if (IsPlaying && mode != QLatin1String("playing"))
+    else if (IsPlaying && mode != DeviceMode::Playing)
         StopClick();
 }
 

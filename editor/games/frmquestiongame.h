@@ -32,8 +32,6 @@ public:
     ctlGameRow* Row(int k) const { return m_rows.at(k); }
 
     QuestionSlotList QuestionSlots;
-    // Why the last SaveGame or OpenGame failed.
-    QString LastError;
 
 protected:
     frmQuestionGame(int game, const std::function<ctlGameRow*(QWidget*)>& makeRow);

@@ -95,6 +95,8 @@ public:
     bool IsPlayingBgm = false;
     // Seconds a question, read from data.ini by the export.
     int TimeLimit = 0;
+    // Why the last SaveGame or OpenGame failed, in words for the teacher; empty when it did not say.
+    QString LastError;
 
     // The frame's controls, named as the window's objects.
     HotButton* btnClose = nullptr;

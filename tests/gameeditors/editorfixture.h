@@ -30,12 +30,7 @@ inline QString StagedEditorFolder()
 inline void Prepare(const QString& root)
 {
     RegisterGameWindows();
-    EditorState = EditorStateRecord();
-    EditorState.AppFolder = StagedEditorFolder();
-    EditorState.DataIniPath = EditorState.AppFolder + QStringLiteral("data/data.ini");
-    EditorState.TempFolder = root + QStringLiteral("/");
-    EditorState.WorkFolder = root + QStringLiteral("/work/");
-    EditorState.MusicLocation = root + QStringLiteral("/");
+    EditorState.Reset(StagedEditorFolder(), root + QStringLiteral("/work/"), root);
     QDir().mkpath(EditorState.WorkFolder);
 }
 

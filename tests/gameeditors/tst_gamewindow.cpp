@@ -1,5 +1,5 @@
-#include "../project/modaldriver.h"
 #include "editorfixture.h"
+#include "modaldriver.h"
 #include "shell/projectcommands.h"
 #include "ui/hotbutton.h"
 

@@ -1,8 +1,8 @@
-#include "../project/modaldriver.h"
 #include "db/clssqldb.h"
 #include "db/codelookup.h"
 #include "editorfixture.h"
 #include "games/ctlgamerow.h"
+#include "modaldriver.h"
 #include "ui/hotbutton.h"
 
 #include <QLabel>
@@ -151,16 +151,27 @@ private slots:
         QVERIFY(!row->btnDelete->Enabled());
     }
 
-    void damagedDatabaseKeepsTheAnswerAndSaysWhy()
+    void brokenDatabaseKeepsTheAnswerAndSaysWhy_data()
     {
-        // A copy of the editor folder whose character database is damaged.
-        const QString app = m_tmp.path() + u"/damaged/"_s;
+        QTest::addColumn<bool>("present");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a damaged database") << true << u"未能開啟倉頡碼資料庫"_s;
+        QTest::newRow("a missing database") << false << u"找不到倉頡碼資料庫"_s;
+    }
+
+    void brokenDatabaseKeepsTheAnswerAndSaysWhy()
+    {
+        QFETCH(bool, present);
+        QFETCH(QString, reason);
+        // A copy of the editor folder whose character database is damaged or missing.
+        const QString app = m_tmp.path() + (present ? u"/damaged/"_s : u"/missing/"_s);
         QDir().mkpath(app + u"data"_s);
         QFile::copy(EditorState.AppFolder + u"data/dbkey.ini"_s, app + u"data/dbkey.ini"_s);
-        QFile broken(app + u"data/lum_char.db"_s);
-        QVERIFY(broken.open(QIODevice::WriteOnly));
-        broken.write(QByteArray(8192, 'x'));
-        broken.close();
+        if (present) {
+            QFile broken(app + u"data/lum_char.db"_s);
+            QVERIFY(broken.open(QIODevice::WriteOnly));
+            broken.write(QByteArray(8192, 'x'));
+        }
         const QString realApp = EditorState.AppFolder;
         EditorState.AppFolder = app;
         ctlGame2* row = makeRow<ctlGame2>(1, QString(), u"abc"_s);
@@ -171,6 +182,7 @@ private slots:
         EditorFixture::CommitText(row->txt, u"日"_s);
         QTRY_COMPARE(driver.seen.size(), 1);
         QVERIFY(driver.seen.first().text.contains(u"lum_char.db"_s));
+        QVERIFY(driver.seen.first().text.contains(reason));
         QCOMPARE(driver.seen.first().icon, QMessageBox::Critical);
         QCOMPARE(row->Ans, u"abc"_s);
         QCOMPARE(row->Text, u"日"_s);

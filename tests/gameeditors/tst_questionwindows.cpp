@@ -1,4 +1,3 @@
-#include "../project/modaldriver.h"
 #include "core/inifile.h"
 #include "core/textfile.h"
 #include "db/clssqldb.h"
@@ -6,9 +5,10 @@
 #include "editorfixture.h"
 #include "games/ctlgamerow.h"
 #include "games/frmquestiongame.h"
+#include "modaldriver.h"
+#include "shell/projectarchive.h"
 #include "shell/startup.h"
 #include "storage/modzip.h"
-#include "storage/projectarchive.h"
 #include "ui/hotbutton.h"
 
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "storage/projectarchive.h"
+#include "shell/projectarchive.h"
 
 #include "core/inifile.h"
 #include "core/modfso.h"
@@ -8,8 +8,15 @@
 #include "ui/messages.h"
 
 #include <QApplication>
+#include <QPointer>
 
 namespace {
+
+// The game window's own reason on a line of its own, when it gave one.
+QString WithReason(const QString& reason)
+{
+    return reason.isEmpty() ? QString() : QStringLiteral("\n") + reason;
+}
 
 QString configPath()
 {
@@ -34,29 +41,39 @@ void InstallReplaceQuestionBox()
     });
 }
 
-bool WriteProjectArchive(const QString& path)
+Result WriteProjectArchive(const QString& path)
 {
     GameWindow* window = EditorState.CurrentGameWindow;
     if (!window)
-        return false;
-    WriteIniValue(QStringLiteral("Main"), QStringLiteral("Game"), QString::number(window->Game()),
-                  configPath());
-    return window->SaveGame(path);
+        return Result::failure(QStringLiteral("沒有開啟的遊戲視窗。"));
+    if (!WriteIniValue(QStringLiteral("Main"), QStringLiteral("Game"), QString::number(window->Game()),
+                       configPath()))
+        return Result::failure(QStringLiteral("無法寫入設定檔：") + configPath());
+    window->LastError.clear();
+    if (!window->SaveGame(path))
+        return Result::failure(QStringLiteral("無法寫入檔案：") + path + WithReason(window->LastError));
+    return Result::success();
 }
 
-bool ReadProjectArchive(const QString& path)
+Result ReadProjectArchive(const QString& path)
 {
     InstallReplaceQuestionBox();
     if (FolderExists_FSO(EditorState.WorkFolder))
         DeleteFolder_FSO(EditorState.WorkFolder);
     CreateFolder_FSO(EditorState.WorkFolder);
     if (!UnzipArchive(path, EditorState.WorkFolder, QString()))
-        return false;
+        return Result::failure(QStringLiteral("檔案已損壞或不是本程式的專案檔：") + path);
     const QString value = ReadIniValue(QStringLiteral("Main"), QStringLiteral("Game"), configPath());
     static const QStringList games = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
                                       QStringLiteral("4"), QStringLiteral("5")};
     if (!games.contains(value))
-        return false;
-    GameWindow* window = GameWindow::Load(value.toInt());
-    return window && window->OpenGame();
+        return Result::failure(QStringLiteral("專案檔沒有註明有效的遊戲（config.ini）：") + path);
+    QPointer<GameWindow> window = GameWindow::Load(value.toInt());
+    if (!window)
+        return Result::failure(QStringLiteral("無法讀取遊戲內容：") + path);
+    window->LastError.clear();
+    if (!window->OpenGame())
+        return Result::failure(QStringLiteral("無法讀取遊戲內容：") + path +
+                               WithReason(window ? window->LastError : QString()));
+    return Result::success();
 }
