@@ -4,6 +4,7 @@
 #include "core/userfolders.h"
 #include "db/dbmessagebox.h"
 #include "games/gamewindow.h"
+#include "games/registergames.h"
 #include "shell/editorstate.h"
 #include "shell/frmmain.h"
 #include "shell/projectcommands.h"
@@ -79,6 +80,7 @@ bool Main(int* exitCode)
     }
     InstallInUseMessageBox();
     InstallSqlDbMessageBox();
+    RegisterGameWindows();
     EditorState.AppFolder = WithSlash(QCoreApplication::applicationDirPath());
     EditorState.DataIniPath = EditorState.AppFolder + QStringLiteral("data/data.ini");
     PrepareWorkFolder();
