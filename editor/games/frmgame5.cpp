@@ -4,6 +4,7 @@
 #include "core/modfso.h"
 #include "core/textfile.h"
 #include "games/game5background.h"
+#include "lumart.h"
 #include "player/modswfrightclick.h"
 #include "player/movieplayer.h"
 #include "shell/editorstate.h"
@@ -50,7 +51,7 @@ frmGame5::frmGame5() : GameWindow(5)
 
     btnBrowse = new HotButton(this);
     btnBrowse->setObjectName(u"btnBrowse"_s);
-    btnBrowse->SetPictures(u"editor/btnBrowseBgm"_s);
+    btnBrowse->SetPictures(ArtPath(u"editor/btnBrowseBgm"_s));
     btnBrowse->move(724, 481);
     btnBrowse->setToolTip(u"瀏覽"_s);
     connect(btnBrowse, &HotButton::Click, this, &frmGame5::btnBrowse_Click);

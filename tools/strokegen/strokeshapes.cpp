@@ -216,7 +216,7 @@ QImage DrawStrokeShape(const StrokeShape& shape, const QString& fontFamily, QStr
     const qreal scale = std::min(kArea / std::max(inkBox.width(), inkBox.height()), kMostGrowth);
 
     QImage image(kSize, kSize, QImage::Format_RGB32);
-    image.fill(QColor(0xf7, 0xfb, 0xfd));
+    image.fill(Qt::white);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
 
