@@ -1,7 +1,9 @@
 // The game-1 editor window over a fixture parts folder of 13 pictures (two pages).
 #include "games/frmgame1.h"
 #include "games/gamewindow.h"
+#include "games/registergames.h"
 #include "shell/editorstate.h"
+#include "storage/projectarchive.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -154,15 +156,18 @@ private slots:
         m_window->NextClicked();
         QTest::mouseClick(Picture(0), Qt::LeftButton, {}, QPoint(60, 60));
         const QString archive = m_tmp.path() + u"/game1.lum"_s;
-        QVERIFY(m_window->SaveGame(archive));
+        QVERIFY(WriteProjectArchive(archive));
         QVERIFY(QFile::exists(archive));
         QCOMPARE(ReadBytes(EditorState.GameFolder + u"data.txt"_s), QByteArray("\xEF\xBB\xBF"
                                                                                "1000000000001"));
 
         m_window->Unload();
         QTRY_VERIFY(!m_window);
-        m_window = qobject_cast<frmGame1*>(GameWindow::Load(1));
-        QVERIFY(m_window->OpenGame());
+        // The open command loads the game-1 window for the archive.
+        RegisterGameWindows();
+        QVERIFY(ReadProjectArchive(archive));
+        m_window = qobject_cast<frmGame1*>(EditorState.CurrentGameWindow.data());
+        QVERIFY(m_window);
         QCOMPARE(m_window->PartSelected.count(true), 2);
         QVERIFY(m_window->PartSelected[0] && m_window->PartSelected[12]);
         QVERIFY(Box(0)->isChecked());

@@ -1,8 +1,10 @@
 // The game-5 editor window with the installed preview movie and default background.
 #include "games/frmgame5.h"
 #include "games/gamewindow.h"
+#include "games/registergames.h"
 #include "modaldriver.h"
 #include "shell/editorstate.h"
+#include "storage/projectarchive.h"
 #include "ui/advtextbox.h"
 #include "ui/hotbutton.h"
 
@@ -198,14 +200,17 @@ private slots:
         QCOMPARE(m_window->Passage, kPoem);
         QVERIFY(EditorState.IsDirty);
         const QString archive = m_tmp.path() + u"/poem.lum"_s;
-        QVERIFY(m_window->SaveGame(archive));
+        QVERIFY(WriteProjectArchive(archive));
         QCOMPARE(ReadBytes(EditorState.GameFolder + u"Text"_s), "\xEF\xBB\xBF" + kPoem.toUtf8());
         QCOMPARE(ArchiveEntry(archive, "game5/Text"), "\xEF\xBB\xBF" + kPoem.toUtf8());
 
         m_window->Unload();
         QTRY_VERIFY(!m_window);
-        m_window = qobject_cast<frmGame5*>(GameWindow::Load(5));
-        QVERIFY(m_window->OpenGame());
+        // The open command loads the game-5 window for the archive.
+        RegisterGameWindows();
+        QVERIFY(ReadProjectArchive(archive));
+        m_window = qobject_cast<frmGame5*>(EditorState.CurrentGameWindow.data());
+        QVERIFY(m_window);
         QCOMPARE(m_window->Passage, kPoem);
         QCOMPARE(Box()->Text(), kPoem);
         QTRY_COMPARE(SizeLabel()->text(), u"( 800 x 600 )"_s);
