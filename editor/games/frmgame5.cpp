@@ -1,6 +1,6 @@
 #include "games/frmgame5.h"
 
-#include "core/gamefolders.h"
+#include "core/fullwidth.h"
 #include "core/modfso.h"
 #include "core/textfile.h"
 #include "games/game5background.h"
