@@ -1,18 +1,43 @@
 #include "games/gamewindow.h"
 
+#include "audio/modmci.h"
 #include "core/gamefolders.h"
+#include "core/modfso.h"
 #include "shell/editorstate.h"
 #include "shell/frmmain.h"
+#include "shell/projectcommands.h"
+#include "shell/startup.h"
 #include "storage/modzip.h"
+#include "ui/dialogs.h"
+#include "ui/drag.h"
+#include "ui/hotbutton.h"
+#include "ui/messages.h"
 
+#include <lumart.h>
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLabel>
 #include <QMap>
+#include <QPainter>
+#include <QTimer>
 
 namespace {
+
 QMap<int, GameWindow::Factory>& factories()
 {
     static QMap<int, GameWindow::Factory> map;
     return map;
 }
+
+GameWindow::ExportCommand& exportCommand()
+{
+    static GameWindow::ExportCommand command;
+    return command;
+}
+
+const QString NotMp3Message = QStringLiteral("這不是正確的 Mp3 檔案。");
+
 } // namespace
 
 GameWindow::GameWindow(int game) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_game(game)
@@ -20,11 +45,77 @@ GameWindow::GameWindow(int game) : QWidget(nullptr, Qt::Window | Qt::FramelessWi
     setObjectName(QStringLiteral("frmGame%1").arg(game));
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(1024, 768);
+    // The window paints its background itself, so no child has to cover it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+
+    // First child, so every control made later lies above it.
+    lblDrag = new QWidget(this);
+    lblDrag->setObjectName(QStringLiteral("lblDrag"));
+    InstallDragHandle(lblDrag);
+
+    btnClose = AddButton(QStringLiteral("btnClose"), QStringLiteral("common/btnClose"), 971, 25,
+                         QStringLiteral("關閉"));
+    btnHelp = AddButton(QStringLiteral("btnHelp"), QStringLiteral("common/btnHelp"), 941, 25,
+                        QStringLiteral("說明"));
+    btnBack = AddButton(QStringLiteral("btnBack"), QStringLiteral("editor/btnBack"), 822, 689,
+                        QStringLiteral("返回"));
+    btnSave = AddButton(QStringLiteral("btnSave"), QStringLiteral("editor/btnSave"), 874, 689,
+                        QStringLiteral("儲存"));
+    btnExport = AddButton(QStringLiteral("btnExport"), QStringLiteral("editor/btnExport"), 925, 689,
+                          QStringLiteral("匯出"));
+    btnBrowseBgm = AddButton(QStringLiteral("btnBrowseBgm"), QStringLiteral("editor/btnBrowseBgm"), 616, 696,
+                             QStringLiteral("瀏覽"));
+    // Stop lies under Play at the same spot: it can be reached only while Play is hidden.
+    btnStopBgm = AddButton(QStringLiteral("btnStopBgm"), QStringLiteral("editor/btnStopBgm"), 649, 696,
+                           QStringLiteral("停止"));
+    btnPlayBgm = AddButton(QStringLiteral("btnPlayBgm"), QStringLiteral("editor/btnPlayBgm"), 649, 696,
+                           QStringLiteral("播放"));
+    btnDeleteBgm = AddButton(QStringLiteral("btnDeleteBgm"), QStringLiteral("editor/btnDeleteBgm"), 681, 696,
+                             QStringLiteral("移除"));
+    btnPlayBgm->SetEnabled(false);
+    btnStopBgm->SetEnabled(false);
+    btnDeleteBgm->SetEnabled(false);
+
+    if (PageSizeOf(game) > 0) {
+        btnPrevious = AddButton(QStringLiteral("btnPrevious"), QStringLiteral("editor/btnPrevious"), 104, 697,
+                                QStringLiteral("上一頁"));
+        btnNext = AddButton(QStringLiteral("btnNext"), QStringLiteral("editor/btnNext"), 286, 697,
+                            QStringLiteral("下一頁"));
+        lblPage = new QLabel(this);
+        lblPage->setObjectName(QStringLiteral("lblPage"));
+        lblPage->setGeometry(179, 697, 54, 32);
+        lblPage->setAlignment(Qt::AlignCenter);
+        lblPage->setAttribute(Qt::WA_TranslucentBackground);
+        lblPage->setFont(QFont(QStringLiteral("Arial"), 18));
+        lblPage->setStyleSheet(QStringLiteral("color: #2c4a5a; background: transparent;"));
+        connect(btnPrevious, &HotButton::Click, this, &GameWindow::PreviousClicked);
+        connect(btnNext, &HotButton::Click, this, &GameWindow::NextClicked);
+    }
+
+    TimerElapsed = new QTimer(this);
+    TimerElapsed->setObjectName(QStringLiteral("TimerElapsed"));
+    TimerElapsed->setInterval(200);
+    connect(TimerElapsed, &QTimer::timeout, this, &GameWindow::TimerElapsed_Timer);
+
+    connect(btnClose, &HotButton::Click, this, &GameWindow::CloseClicked);
+    connect(btnHelp, &HotButton::Click, this, &GameWindow::HelpClicked);
+    connect(btnBack, &HotButton::Click, this, &GameWindow::BackClicked);
+    connect(btnSave, &HotButton::Click, this, &GameWindow::SaveClicked);
+    connect(btnExport, &HotButton::Click, this, &GameWindow::ExportClicked);
+    connect(btnBrowseBgm, &HotButton::Click, this, &GameWindow::BrowseBgmClicked);
+    connect(btnPlayBgm, &HotButton::Click, this, &GameWindow::PlayBgmClicked);
+    connect(btnStopBgm, &HotButton::Click, this, &GameWindow::StopBgmClicked);
+    connect(btnDeleteBgm, &HotButton::Click, this, &GameWindow::DeleteBgmClicked);
 }
 
 void GameWindow::RegisterFactory(int game, Factory factory)
 {
     factories().insert(game, std::move(factory));
+}
+
+void GameWindow::SetExportCommand(ExportCommand command)
+{
+    exportCommand() = std::move(command);
 }
 
 GameWindow* GameWindow::Load(int game)
@@ -36,9 +127,58 @@ GameWindow* GameWindow::Load(int game)
     return window;
 }
 
+HotButton* GameWindow::AddButton(const QString& name, const QString& picture, int left, int top,
+                                 const QString& toolTip)
+{
+    auto* button = new HotButton(this);
+    button->setObjectName(name);
+    button->SetPictures(ArtPath(picture));
+    button->move(left, top);
+    button->setToolTip(toolTip);
+    return button;
+}
+
 QString GameWindow::GameTitle() const
 {
     return GameTitleOf(m_game);
+}
+
+QString GameWindow::HelpPage() const
+{
+    return QStringLiteral("Help/game%1.htm").arg(m_game);
+}
+
+QString GameWindow::BackgroundPicture() const
+{
+    return QStringLiteral("editor/game%1_bg").arg(m_game);
+}
+
+int GameWindow::PageSizeOf(int game)
+{
+    if (game == 1)
+        return 12;
+    if (game >= 2 && game <= 4)
+        return 10;
+    return 0;
+}
+
+int GameWindow::PageSize() const
+{
+    return PageSizeOf(m_game);
+}
+
+int GameWindow::ItemCount() const
+{
+    return (m_game >= 2 && m_game <= 4) ? 50 : 0;
+}
+
+int GameWindow::PageCount() const
+{
+    const int items = ItemCount();
+    const int size = PageSize();
+    if (items <= 0 || size <= 0)
+        return 0;
+    return (items - 1) / size + 1;
 }
 
 void GameWindow::LoadFrame()
@@ -46,9 +186,27 @@ void GameWindow::LoadFrame()
     setWindowTitle(AppTitle + QStringLiteral(" - ") + GameTitle());
     if (frmMain* main = frmMain::Instance())
         move(main->pos());
-    EditorState.GameFolder = EditorState.WorkFolder + QStringLiteral("game%1/").arg(m_game);
+    lblDrag->setGeometry(rect());
+    lblDrag->lower();
+    m_background = ArtPixmap(BackgroundPicture());
+
+    const QString folder = QStringLiteral("game%1/").arg(m_game);
+    EditorState.GameFolder = EditorState.WorkFolder + folder;
+    GameDataPath = EditorState.AppFolder + QStringLiteral("data/") + folder;
+    BgmPath = EditorState.GameFolder + QStringLiteral("bgm.mp3");
+    SetBgmButtons(BgmMode::Show, FileExists_FSO(BgmPath));
     EditorState.CurrentGameWindow = this;
+    CurPage = 1;
     RefreshGame();
+}
+
+void GameWindow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (m_background.isNull())
+        painter.fillRect(rect(), QColor(0xee, 0xfb, 0xe8));
+    else
+        painter.drawPixmap(0, 0, m_background);
 }
 
 bool GameWindow::SaveGame(const QString& path)
@@ -62,7 +220,10 @@ bool GameWindow::OpenGame()
     return true;
 }
 
-void GameWindow::RefreshGame() {}
+void GameWindow::RefreshGame()
+{
+    UpdatePageLabel();
+}
 
 bool GameWindow::Export(const QString&)
 {
@@ -70,6 +231,196 @@ bool GameWindow::Export(const QString&)
 }
 
 void GameWindow::InitBg() {}
+
+void GameWindow::UpdatePageLabel()
+{
+    if (lblPage)
+        lblPage->setText(QStringLiteral("%1 / %2").arg(CurPage).arg(PageCount()));
+}
+
+void GameWindow::ContentChanged()
+{
+    if (!IsFilling)
+        SetDirty(true);
+}
+
+void GameWindow::SetBgmButtons(BgmMode mode, bool exists)
+{
+    switch (mode) {
+    case BgmMode::Show:
+        btnBrowseBgm->SetEnabled(true);
+        btnPlayBgm->SetEnabled(exists);
+        btnStopBgm->SetEnabled(false);
+        btnDeleteBgm->SetEnabled(exists);
+        btnPlayBgm->setVisible(true);
+        break;
+    case BgmMode::Playing:
+        btnBrowseBgm->SetEnabled(false);
+        btnPlayBgm->SetEnabled(false);
+        btnStopBgm->SetEnabled(true);
+        btnDeleteBgm->SetEnabled(false);
+        btnPlayBgm->setVisible(false);
+        break;
+    }
+}
+
+void GameWindow::StopBgm()
+{
+    TimerElapsed->stop();
+    // The device may hold a row's recording by now only if that row stopped the music first, so
+    // the stop is sent only while the music is what plays.
+    if (IsPlayingBgm) {
+        StopDevice();
+        CloseDevice();
+    }
+    IsPlayingBgm = false;
+    SetBgmButtons(BgmMode::Show, FileExists_FSO(BgmPath));
+}
+
+void GameWindow::StopAudio()
+{
+    StopBgm();
+}
+
+void GameWindow::BrowseBgmClicked()
+{
+    const QString chosen = ShowFileDialog(
+        this, OpenDialog, QStringLiteral("Open"), QString(),
+        {{QStringLiteral("Mp3 files (*.mp3)"), QStringLiteral("*.mp3")}},
+        EditorState.MusicLocation.isEmpty() ? QString() : EditorState.MusicLocation, QString());
+    if (chosen.isEmpty())
+        return;
+    EditorState.MusicLocation = GetFolderPart(chosen);
+    if (GetExtensionName_FSO(chosen).compare(QLatin1String("mp3"), Qt::CaseInsensitive) != 0) {
+        ShowMessage(this, AppTitle, NotMp3Message, QMessageBox::Critical);
+        return;
+    }
+    ContentChanged();
+    // The file may be the one playing: the device lets go of it first.
+    StopBgm();
+    // The new music is copied beside the old one first, so a failed copy leaves the old music.
+    const QString partPath = BgmPath + QStringLiteral(".part");
+    DeleteFile_FSO(partPath);
+    QString reason;
+    if (!CopyFile_FSO(chosen, partPath))
+        reason = QStringLiteral("未能複製：") + chosen;
+    else if (FileExists_FSO(BgmPath) && !DeleteFile_FSO(BgmPath))
+        reason = QStringLiteral("未能刪除：") + BgmPath;
+    else if (!MoveFile_FSO(partPath, BgmPath))
+        reason = QStringLiteral("未能寫入：") + BgmPath;
+    if (!reason.isEmpty()) {
+        DeleteFile_FSO(partPath);
+        ShowMessage(this, QCoreApplication::applicationName(),
+                    QStringLiteral("無法存取暫存資料夾。") + QStringLiteral("\n\n") + reason,
+                    QMessageBox::Critical);
+        return;
+    }
+    SetBgmButtons(BgmMode::Show, FileExists_FSO(BgmPath));
+}
+
+void GameWindow::PlayBgmClicked()
+{
+    // Whatever of this window uses the device (a row recording or playing) ends first, so both
+    // sets of buttons keep telling the truth.
+    StopAudio();
+    if (!FileExists_FSO(BgmPath)) {
+        ShowMessage(this, AppTitle, NotMp3Message, QMessageBox::Critical);
+        return;
+    }
+    OpenMediaFile(BgmPath);
+    PlayDevice();
+    IsPlayingBgm = true;
+    TimerElapsed->start();
+    SetBgmButtons(BgmMode::Playing);
+}
+
+void GameWindow::StopBgmClicked()
+{
+    StopBgm();
+}
+
+void GameWindow::DeleteBgmClicked()
+{
+    StopBgm();
+    const auto answer =
+        ShowMessage(this, AppTitle, QStringLiteral("您是否要移除背景音樂？"), QMessageBox::Question,
+                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer != QMessageBox::Yes)
+        return;
+    if (FileExists_FSO(BgmPath))
+        DeleteFile_FSO(BgmPath);
+    ContentChanged();
+    SetBgmButtons(BgmMode::Show, FileExists_FSO(BgmPath));
+}
+
+void GameWindow::TimerElapsed_Timer()
+{
+    if (IsPlayingBgm && !GetDeviceMode().startsWith(QLatin1String("playing")))
+        StopBgm();
+}
+
+void GameWindow::NextClicked()
+{
+    if (IsFilling || PageSize() <= 0)
+        return;
+    if (CurPage * PageSize() >= ItemCount())
+        return;
+    PageChanging();
+    ++CurPage;
+    RefreshGame();
+}
+
+void GameWindow::PreviousClicked()
+{
+    if (IsFilling || PageSize() <= 0)
+        return;
+    if (CurPage <= 1)
+        return;
+    PageChanging();
+    --CurPage;
+    RefreshGame();
+}
+
+void GameWindow::BackClicked()
+{
+    TakeEditsFromControls();
+    BackToMain();
+}
+
+void GameWindow::CloseClicked()
+{
+    TakeEditsFromControls();
+    if (AskSaveChanges())
+        Unload();
+}
+
+void GameWindow::SaveClicked()
+{
+    TakeEditsFromControls();
+    SaveProject();
+}
+
+void GameWindow::ExportClicked()
+{
+    TakeEditsFromControls();
+    if (const ExportCommand& command = exportCommand()) {
+        command(*this);
+        return;
+    }
+    ShowMessage(this, AppTitle, QStringLiteral("這個版本尚未提供匯出功能。"), QMessageBox::Information);
+}
+
+void GameWindow::HelpClicked()
+{
+    OpenHelpPage(this, HelpPage());
+}
+
+void GameWindow::closeEvent(QCloseEvent* event)
+{
+    // A recording in progress is saved for its slot and nothing keeps sounding after the window.
+    StopAudio();
+    QWidget::closeEvent(event);
+}
 
 void GameWindow::Unload()
 {

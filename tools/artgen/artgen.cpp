@@ -1,6 +1,7 @@
 // Draws every picture of the windows at build time: backgrounds and the four faces of every picture
 // button. Usage: lumartgen OUTPUT_FOLDER. Writes the PNG files below the folder and "lumart.qrc",
 // which lists them under the resource prefix /art. Add a picture by adding a row to Pictures().
+#include "editorrows.h"
 #include "icons.h"
 #include "painting.h"
 
@@ -273,6 +274,8 @@ std::vector<Picture> Pictures()
     round(QStringLiteral("editor/btnDeleteBgm"), 27, false, Palette::Rose, Icons::Delete);
     round(QStringLiteral("editor/btnPrevious"), 27, false, Palette::Blue, Icons::Previous);
     round(QStringLiteral("editor/btnNext"), 27, false, Palette::Blue, Icons::Next);
+    for (EditorPicture& picture : EditorWindowPictures())
+        list.push_back({picture.name, picture.size, picture.hasFaces, std::move(picture.draw)});
     return list;
 }
 
