@@ -63,6 +63,8 @@ public:
         QDir().mkpath(Location());
     }
 
+    // The editor's folders: AppFolder is Root() + "app/", WorkFolder Root() + "work/".
+    QString Root() const { return m_dir.path() + QLatin1Char('/'); }
     QString TemplateFolder() const { return m_dir.path() + QStringLiteral("/app/data/game%1/").arg(m_game); }
     QString GameFolder() const { return m_dir.path() + QStringLiteral("/work/game%1/").arg(m_game); }
     QString Location() const { return m_dir.path() + QStringLiteral("/匯出 位置/"); }
