@@ -3,6 +3,7 @@
 #include "core/modfso.h"
 #include "core/userfolders.h"
 #include "db/dbmessagebox.h"
+#include "export/exportcommand.h"
 #include "games/gamewindow.h"
 #include "shell/editorstate.h"
 #include "shell/frmmain.h"
@@ -79,6 +80,7 @@ bool Main(int* exitCode)
     }
     InstallInUseMessageBox();
     InstallSqlDbMessageBox();
+    GameWindow::SetExportCommand([](GameWindow& window) { RunExportCommand(&window); });
     EditorState.AppFolder = WithSlash(QCoreApplication::applicationDirPath());
     EditorState.DataIniPath = EditorState.AppFolder + QStringLiteral("data/data.ini");
     PrepareWorkFolder();
