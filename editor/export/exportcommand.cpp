@@ -13,6 +13,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressBar>
 #include <QUrl>
 
@@ -83,8 +84,10 @@ bool OpenInFileBrowser(const QString& folder)
     return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
 
-void RunExportCommand(GameWindow* window, const FolderOpener& openFolder)
+void RunExportCommand(GameWindow* current, const FolderOpener& openFolder)
 {
+    // Held by pointer: the messages after the busy window need an owner that may be gone by then.
+    const QPointer<GameWindow> window = current;
     if (!window)
         return;
     const int game = window->Game();
