@@ -5,6 +5,7 @@
 #include "db/dbmessagebox.h"
 #include "export/exportcommand.h"
 #include "games/gamewindow.h"
+#include "games/registergames.h"
 #include "shell/editorstate.h"
 #include "shell/frmmain.h"
 #include "shell/projectcommands.h"
@@ -80,6 +81,7 @@ bool Main(int* exitCode)
     }
     InstallInUseMessageBox();
     InstallSqlDbMessageBox();
+    RegisterGameWindows();
     GameWindow::SetExportCommand([](GameWindow& window) { RunExportCommand(&window); });
     EditorState.AppFolder = WithSlash(QCoreApplication::applicationDirPath());
     EditorState.DataIniPath = EditorState.AppFolder + QStringLiteral("data/data.ini");

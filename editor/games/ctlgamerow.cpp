@@ -1,0 +1,360 @@
+#include "games/ctlgamerow.h"
+
+#include "audio/modmci.h"
+#include "audio/mp3encoder.h"
+#include "core/modfso.h"
+#include "db/clssqldb.h"
+#include "db/codelookup.h"
+#include "games/conversions.h"
+#include "shell/editorstate.h"
+#include "ui/advtextbox.h"
+#include "ui/hotbutton.h"
+#include "ui/messages.h"
+
+#include <lumart.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QLabel>
+#include <QTimer>
+
+namespace {
+
+// The database file (path, size, time) whose last open failed.
+QString& FailedDatabase()
+{
+    static QString state;
+    return state;
+}
+
+const QString KaiFamily = QStringLiteral("標楷體");
+
+HotButton* MakeButton(QWidget* parent, const QString& name, const QString& picture, int left, int top,
+                      const QString& toolTip)
+{
+    auto* button = new HotButton(parent);
+    button->setObjectName(name);
+    button->SetPictures(ArtPath(picture));
+    button->move(left, top);
+    button->setToolTip(toolTip);
+    return button;
+}
+
+AdvTextBox* MakeBox(QWidget* parent, const QString& name, int left, int width, int maxLength,
+                    const QString& align)
+{
+    auto* box = new AdvTextBox(parent);
+    box->setObjectName(name);
+    box->setGeometry(left, 0, width, 41);
+    box->SetFont(KaiFamily);
+    box->SetFontSize(28);
+    box->SetMaxLength(maxLength);
+    box->SetAlign(align);
+    return box;
+}
+
+} // namespace
+
+ctlGameRow::ctlGameRow(const Kind& kind, QWidget* parent) : QWidget(parent), m_kind(kind)
+{
+    setFixedSize(ShownWidth, Height);
+    setAutoFillBackground(true);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, QColor(218, 233, 239));
+    setPalette(colours);
+
+    lblID = new QLabel(this);
+    lblID->setObjectName(QStringLiteral("lblID"));
+    lblID->setGeometry(4, 0, 50, 42);
+    lblID->setAlignment(Qt::AlignCenter);
+    lblID->setFont(QFont(QStringLiteral("Arial"), 24));
+
+    txt = MakeBox(this, QStringLiteral("txt"), 74, kind.textWidth, kind.textMaxLength, kind.textAlign);
+    connect(txt, &AdvTextBox::Change, this, &ctlGameRow::TxtChange);
+    connect(txt, &AdvTextBox::LostFocus, this, [this] { TrimBox(txt); });
+    if (kind.ansLeft > 0) {
+        txtAns = MakeBox(this, QStringLiteral("txtAns"), kind.ansLeft, kind.ansWidth, kind.ansMaxLength,
+                         QStringLiteral("Left"));
+        connect(txt, &AdvTextBox::AttemptedChange, this, [this] { IsRefreshing = false; });
+        connect(txtAns, &AdvTextBox::Change, this, &ctlGameRow::TxtAnsChange);
+        connect(txtAns, &AdvTextBox::LostFocus, this, [this] { TrimBox(txtAns); });
+    }
+
+    // Stop lies under Record at the same spot: it can be reached only while Record is hidden.
+    btnStop = MakeButton(this, QStringLiteral("btnStop"), QStringLiteral("editor/btnStopBgm"), 730, 7,
+                         QStringLiteral("停止"));
+    btnRec = MakeButton(this, QStringLiteral("btnRec"), QStringLiteral("editor/btnRec"), 730, 7,
+                        QStringLiteral("錄音"));
+    btnPlay = MakeButton(this, QStringLiteral("btnPlay"), QStringLiteral("editor/btnPlayBgm"), 764, 7,
+                         QStringLiteral("播放"));
+    btnDelete = MakeButton(this, QStringLiteral("btnDelete"), QStringLiteral("editor/btnDeleteBgm"), 795, 7,
+                           QStringLiteral("移除"));
+    btnStop->move(btnRec->pos());
+    connect(btnRec, &HotButton::Click, this, &ctlGameRow::RecClicked);
+    connect(btnStop, &HotButton::Click, this, &ctlGameRow::StopClick);
+    connect(btnPlay, &HotButton::Click, this, &ctlGameRow::PlayClicked);
+    connect(btnDelete, &HotButton::Click, this, &ctlGameRow::DeleteClicked);
+
+    TimerInitRec = new QTimer(this);
+    TimerInitRec->setObjectName(QStringLiteral("TimerInitRec"));
+    TimerInitRec->setInterval(1000);
+    TimerInitRec->setSingleShot(true);
+    connect(TimerInitRec, &QTimer::timeout, this, [this] { btnStop->SetEnabled(true); });
+    TimerElapsed = new QTimer(this);
+    TimerElapsed->setObjectName(QStringLiteral("TimerElapsed"));
+    TimerElapsed->setInterval(200);
+    connect(TimerElapsed, &QTimer::timeout, this, &ctlGameRow::TimerElapsed_Timer);
+
+    SetRecButtons(RecMode::Show, false);
+}
+
+ctlGameRow::~ctlGameRow()
+{
+    // A recording still running is saved and converted; the window is going, so nobody is told.
+    if (IsRecording || IsPlaying) {
+        const QSignalBlocker blocker(this);
+        StopClick();
+    }
+}
+
+void ctlGameRow::Init(int in_ID, const QString& in_Text, const QString& in_Ans)
+{
+    ID = in_ID;
+    Text = in_Text;
+    Ans = txtAns ? in_Ans : QString();
+    const QString number = QStringLiteral("%1").arg(ID, 4, 10, QLatin1Char('0'));
+    m_mp3Path = EditorState.GameFolder + number + QStringLiteral(".mp3");
+    m_wavPath = EditorState.GameFolder + number + QStringLiteral(".wav");
+    if (!m_kind.database.isEmpty()) {
+        // Every binding gets a connection of its own, replacing the previous one.
+        m_db = std::make_unique<clsSqlDb>();
+        const QString path = EditorState.AppFolder + QStringLiteral("data/") + m_kind.database;
+        m_dbPath = path;
+        // A database that failed to open reports itself once, not once for each of the ten rows;
+        // the rows then tell the reason when a lookup is needed.
+        const QFileInfo file(path);
+        const QString state =
+            path + QString::number(file.size()) + file.lastModified().toString(Qt::ISODateWithMs);
+        if (FailedDatabase() != state) {
+            if (m_db->ConnectDB(path))
+                FailedDatabase().clear();
+            else
+                FailedDatabase() = state;
+        }
+    }
+    ShowQuestion();
+}
+
+void ctlGameRow::ShowQuestion()
+{
+    lblID->setText(QString::number(ID));
+    if (txtAns) {
+        IsRefreshing = true;
+        txt->SetText(Text);
+        // The box reports through AttemptedChange before SetText returns; the wait only guards a
+        // box that would report later.
+        while (IsRefreshing)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        txtAns->SetText(Ans);
+    } else {
+        txt->SetText(Text);
+    }
+    SetRecButtons(RecMode::Show, FileExists_FSO(m_mp3Path));
+}
+
+bool ctlGameRow::FindCodes(const QString& text, QString* codes, QString* reason)
+{
+    codes->clear();
+    if (m_kind.table.isEmpty() || text.isEmpty())
+        return true;
+    if (!m_db || !m_db->IsConnected()) {
+        *reason = QStringLiteral("未能開啟倉頡碼資料庫：") + m_dbPath;
+        return false;
+    }
+    const clsSqlDb::ResultSet rs = m_db->Exec(CodeLookupSql(m_kind.table), {text});
+    if (rs.ErrorNumber() != 0) {
+        *reason = QStringLiteral("Error: %1\r\n%2").arg(rs.ErrorNumber()).arg(rs.ErrorText());
+        return false;
+    }
+    QStringList found;
+    for (clsSqlDb::ResultSet row = rs; !row.EOF_(); row.MoveNext())
+        found << row.Value(0);
+    *codes = found.join(QLatin1Char(','));
+    return true;
+}
+
+void ctlGameRow::TxtChange(const QString&, const QString& newText)
+{
+    if (txtAns && IsRefreshing)
+        return;
+    Text = newText;
+    if (txtAns) {
+        QString codes;
+        QString reason;
+        if (FindCodes(newText, &codes, &reason)) {
+            txtAns->SetText(codes);
+        } else {
+            // The answer is left as it stands: an empty one would look like "no codes".
+            ShowMessage(window(), AppTitle,
+                        QStringLiteral("未能查出「%1」的倉頡碼，答案沒有更改。").arg(newText) +
+                            QStringLiteral("\n\n") + reason,
+                        QMessageBox::Critical);
+        }
+    }
+    emit Changed();
+}
+
+void ctlGameRow::TxtAnsChange(const QString&, const QString& newText)
+{
+    Ans = newText;
+    emit Changed();
+}
+
+void ctlGameRow::TrimBox(AdvTextBox* box)
+{
+    const QString text = box->Text();
+    const QString trimmed = text.trimmed();
+    if (trimmed != text)
+        box->SetText(trimmed);
+}
+
+void ctlGameRow::SetRecButtons(RecMode mode, bool exists)
+{
+    switch (mode) {
+    case RecMode::Show:
+        btnRec->SetEnabled(true);
+        btnPlay->SetEnabled(exists);
+        btnStop->SetEnabled(false);
+        btnDelete->SetEnabled(exists);
+        btnRec->setVisible(true);
+        break;
+    case RecMode::Recording:
+        btnRec->SetEnabled(false);
+        btnPlay->SetEnabled(false);
+        btnStop->SetEnabled(false);
+        btnDelete->SetEnabled(false);
+        btnRec->setVisible(false);
+        break;
+    case RecMode::Playing:
+        btnRec->SetEnabled(false);
+        btnPlay->SetEnabled(false);
+        btnStop->SetEnabled(true);
+        btnDelete->SetEnabled(false);
+        btnRec->setVisible(false);
+        break;
+    }
+}
+
+void ctlGameRow::RecClicked()
+{
+    emit StopAll();
+    if ((FileExists_FSO(m_mp3Path) && !DeleteFile_FSO(m_mp3Path)) ||
+        (FileExists_FSO(m_wavPath) && !DeleteFile_FSO(m_wavPath))) {
+        ShowMessage(window(), AppTitle, QStringLiteral("無法存取暫存資料夾。"), QMessageBox::Critical);
+        return;
+    }
+    ForgetConversion(m_mp3Path);
+    SetRecButtons(RecMode::Recording);
+    StartRecording();
+    IsRecording = true;
+    TimerInitRec->start();
+    // Polled during the recording as well, so reaching the recording limit ends it.
+    TimerElapsed->start();
+}
+
+void ctlGameRow::PlayClicked()
+{
+    emit StopAll();
+    if (!FileExists_FSO(m_mp3Path)) {
+        QString text = QStringLiteral("這不是正確的 Mp3 檔案。");
+        if (FileExists_FSO(m_wavPath)) {
+            if (IsConversionRunning(m_mp3Path))
+                text += QStringLiteral("\n\n錄音仍在轉換為 MP3 檔案，請稍候再播放。");
+            else if (WasConversionStarted(m_mp3Path))
+                text += QStringLiteral("\n\n錄音未能轉換為 MP3 檔案，請再錄音一次。");
+        }
+        ShowMessage(window(), AppTitle, text, QMessageBox::Critical);
+        return;
+    }
+    OpenMediaFile(m_mp3Path);
+    PlayDevice();
+    IsPlaying = true;
+    TimerElapsed->start();
+    SetRecButtons(RecMode::Playing);
+}
+
+void ctlGameRow::StopClick()
+{
+    TimerElapsed->stop();
+    TimerInitRec->stop();
+    StopDevice();
+    if (IsRecording) {
+        SaveRecording(m_wavPath);
+        if (FileExists_FSO(m_wavPath))
+            StartMp3Conversion();
+        else
+            ShowMessage(window(), AppTitle, QStringLiteral("注意：未能錄音，請檢查設定。"),
+                        QMessageBox::Critical);
+        emit Changed();
+    }
+    CloseDevice();
+    IsRecording = false;
+    IsPlaying = false;
+    SetRecButtons(RecMode::Show, FileExists_FSO(m_wavPath) || FileExists_FSO(m_mp3Path));
+}
+
+void ctlGameRow::StartMp3Conversion()
+{
+    if (!StartConversion(EditorState.AppFolder, m_wavPath, m_mp3Path))
+        ShowMessage(window(), AppTitle,
+                    QStringLiteral("未能啟動 MP3 轉換程式，錄音只保存為 WAV 檔案。") +
+                        QStringLiteral("\n\n") + Mp3EncoderPath(EditorState.AppFolder),
+                    QMessageBox::Critical);
+}
+
+void ctlGameRow::DeleteClicked()
+{
+    emit StopAll();
+    const auto answer =
+        ShowMessage(window(), AppTitle, QStringLiteral("您是否要移除此段錄音？"), QMessageBox::Question,
+                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer != QMessageBox::Yes)
+        return;
+    if (FileExists_FSO(m_mp3Path))
+        DeleteFile_FSO(m_mp3Path);
+    emit Changed();
+    SetRecButtons(RecMode::Show, FileExists_FSO(m_mp3Path));
+}
+
+void ctlGameRow::TimerElapsed_Timer()
+{
+    const QString mode = GetDeviceMode().left(7);
+    // A recording ends at the limit ("stopped") or when its device is gone ("Fail").
+    if (IsRecording && (mode == QLatin1String("stopped") || mode == QLatin1String("Fail")))
+        StopClick();
+    else if (IsPlaying && mode != QLatin1String("playing"))
+        StopClick();
+}
+
+ctlGame2::ctlGame2(QWidget* parent)
+    : ctlGameRow({2, 76, 1, QStringLiteral("Center"), 176, 530, 39, QStringLiteral("lum_char.db"),
+                  QStringLiteral("Char")},
+                 parent)
+{
+    setObjectName(QStringLiteral("ctlGame2"));
+}
+
+ctlGame3::ctlGame3(QWidget* parent)
+    : ctlGameRow({3, 200, 6, QStringLiteral("Left"), 297, 409, 55, QStringLiteral("lum_phrase.db"),
+                  QStringLiteral("Phrase")},
+                 parent)
+{
+    setObjectName(QStringLiteral("ctlGame3"));
+}
+
+ctlGame4::ctlGame4(QWidget* parent)
+    : ctlGameRow({4, 632, 20, QStringLiteral("Left"), 0, 0, 0, QString(), QString()}, parent)
+{
+    setObjectName(QStringLiteral("ctlGame4"));
+}

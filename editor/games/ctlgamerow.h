@@ -1,0 +1,129 @@
+#pragma once
+#include <QString>
+#include <QWidget>
+#include <memory>
+
+class AdvTextBox;
+class HotButton;
+class QLabel;
+class QTimer;
+class clsSqlDb;
+
+// One question row of games 2 to 4: slot number, question text, answer (games 2 and 3, looked up in
+// the row's own code-database connection on every change of the text) and the recording buttons of
+// the slot's spoken prompt. ctlGame2, ctlGame3 and ctlGame4 fix the lengths and the database.
+//
+// Every use of the sound device is preceded by StopAll, which the window answers by stopping every
+// busy row and its music; the row polls the device every 200 ms while it records or plays, so the end
+// of a playback, the recording limit and a failed device all bring it back to idle.
+class ctlGameRow : public QWidget
+{
+    Q_OBJECT
+public:
+    // The three states of the recording buttons.
+    enum class RecMode
+    {
+        Show,
+        Recording,
+        Playing
+    };
+
+    // What makes a row of one game.
+    struct Kind
+    {
+        int game;
+        int textWidth;
+        int textMaxLength;
+        QString textAlign;
+        int ansLeft; // 0: no answer box
+        int ansWidth;
+        int ansMaxLength;
+        QString database; // below AppFolder + "data/"; empty: no lookup
+        QString table;
+    };
+
+    ~ctlGameRow() override;
+
+    // Binds the row to slot in_ID and shows it; games 2 and 3 connect a new code-database connection.
+    void Init(int in_ID, const QString& in_Text, const QString& in_Ans = QString());
+    // What a click on Stop does: ends the recording (saving and converting it) or the playback.
+    void StopClick();
+    void SetRecButtons(RecMode mode, bool exists = false);
+
+    // The codes of text from the row's database joined with ","; false with the reason when the
+    // lookup itself failed (no connection, damaged database), which must not clear an answer.
+    bool FindCodes(const QString& text, QString* codes, QString* reason);
+
+    bool HasAnswer() const { return txtAns != nullptr; }
+    QString Mp3Path() const { return m_mp3Path; }
+    QString WavPath() const { return m_wavPath; }
+
+    bool IsRecording = false;
+    bool IsPlaying = false;
+    bool IsRefreshing = false;
+    int ID = 0;
+    QString Text;
+    QString Ans;
+
+    QLabel* lblID = nullptr;
+    AdvTextBox* txt = nullptr;
+    AdvTextBox* txtAns = nullptr;
+    HotButton* btnRec = nullptr;
+    HotButton* btnStop = nullptr;
+    HotButton* btnPlay = nullptr;
+    HotButton* btnDelete = nullptr;
+    QTimer* TimerInitRec = nullptr;
+    QTimer* TimerElapsed = nullptr;
+
+    // Width and height of a row as the windows show it.
+    static constexpr int ShownWidth = 824;
+    static constexpr int Height = 42;
+
+signals:
+    void StopAll();
+    void Changed();
+
+protected:
+    ctlGameRow(const Kind& kind, QWidget* parent);
+
+private:
+    void ShowQuestion();
+    void TxtChange(const QString& oldText, const QString& newText);
+    void TxtAnsChange(const QString& oldText, const QString& newText);
+    void TrimBox(AdvTextBox* box);
+    void RecClicked();
+    void PlayClicked();
+    void DeleteClicked();
+    void TimerElapsed_Timer();
+    void StartMp3Conversion();
+
+    Kind m_kind;
+    QString m_mp3Path;
+    QString m_wavPath;
+    std::unique_ptr<clsSqlDb> m_db;
+    QString m_dbPath;
+};
+
+// A character and its input codes.
+class ctlGame2 : public ctlGameRow
+{
+    Q_OBJECT
+public:
+    explicit ctlGame2(QWidget* parent = nullptr);
+};
+
+// A phrase of up to six characters and its input codes.
+class ctlGame3 : public ctlGameRow
+{
+    Q_OBJECT
+public:
+    explicit ctlGame3(QWidget* parent = nullptr);
+};
+
+// A sentence of up to twenty characters; no answer.
+class ctlGame4 : public ctlGameRow
+{
+    Q_OBJECT
+public:
+    explicit ctlGame4(QWidget* parent = nullptr);
+};

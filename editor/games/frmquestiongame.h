@@ -1,0 +1,46 @@
+#pragma once
+#include "games/gamewindow.h"
+#include "games/questionslotfiles.h"
+
+#include <array>
+
+class ctlGameRow;
+
+// The window of games 2, 3 and 4: 50 question slots shown ten at a time in question rows. Every
+// edit of a row flows back into its slot through the row's Changed event; a row about to use the
+// sound device raises StopAll, which stops every busy row and the music first.
+class frmQuestionGame : public GameWindow
+{
+    Q_OBJECT
+public:
+    static constexpr int RowCount = 10;
+    // Row k sits at 92 from the left and at these pixels from the top.
+    static constexpr std::array<int, RowCount> RowTops = {135, 189, 244, 298, 353, 407, 461, 516, 570, 625};
+
+    bool SaveGame(const QString& path) override;
+    bool OpenGame() override;
+    void RefreshGame() override;
+    bool CheckBeforeExport() override;
+    void StopAudio() override;
+    int ItemCount() const override { return QuestionSlotCount; }
+
+    // Calls StopClick of every row that records or plays, row 0 to row 9.
+    void StopBusyRows();
+    // The slot (1 to 50) that row k shows on the current page.
+    int SlotOfRow(int k) const { return (CurPage - 1) * RowCount + k + 1; }
+    bool HasAnswers() const;
+    ctlGameRow* Row(int k) const { return m_rows.at(k); }
+
+    QuestionSlotList QuestionSlots;
+    // Why the last SaveGame or OpenGame failed.
+    QString LastError;
+
+protected:
+    frmQuestionGame(int game, const std::function<ctlGameRow*(QWidget*)>& makeRow);
+    void PageChanging() override;
+
+private:
+    void RowChanged(int k);
+
+    std::array<ctlGameRow*, RowCount> m_rows{};
+};
