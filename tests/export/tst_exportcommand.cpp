@@ -5,7 +5,9 @@
 #include "dialoganswers.h"
 #include "export/exportcommand.h"
 #include "exportfixture.h"
+#include "games/frmgame4.h"
 #include "games/gamewindow.h"
+#include "games/registergames.h"
 #include "shell/editorstate.h"
 #include "shell/frmloading.h"
 #include "ui/hotbutton.h"
@@ -377,6 +379,38 @@ private slots:
         QCOMPARE(driver.seen.size(), 3);
         QCOMPARE(driver.seen.at(1).text, u"成功匯出遊戲！"_s);
         QVERIFY(driver.seen.at(2).text.contains(QDir::toNativeSeparators(chosen + u"/句子試煉場_001/"_s)));
+    }
+
+    // The sentence window of game 4 as the teacher uses it: its own check, then the slots' writer.
+    void sentenceWindowExportsItsSlots()
+    {
+        ExportTestWindow* stand = Start(4);
+        stand->Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        RegisterGameWindows();
+        auto* window = qobject_cast<frmGame4*>(GameWindow::Load(4));
+        for (int game = 2; game <= 4; ++game)
+            GameWindow::RegisterFactory(game, [game] { return new ExportTestWindow(game); });
+        QVERIFY(window);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        window->QuestionSlots[2] = {u"我愛上學。"_s, QString()};
+        window->RefreshGame();
+        QVERIFY(WriteBytes(EditorState.GameFolder + u"0003.mp3"_s, "ID3 voice"));
+        const QString chosen = m_fixture->Root() + u"out/"_s;
+        QVERIFY(QDir().mkpath(chosen));
+        DialogAnswers driver;
+        driver.ChooseFolder(chosen);
+        driver.Ok();
+        QTest::mouseClick(window->btnExport, Qt::LeftButton, {}, QPoint(5, 5));
+        QTRY_VERIFY_WITH_TIMEOUT(!driver.Pending(), 10000);
+        QCOMPARE(driver.seen.last().text, u"成功匯出遊戲！"_s);
+        QCOMPARE(ReadBytes(chosen + u"句子試煉場_001/data/typing.xml"_s),
+                 Document({u"<?xml version=\"1.0\" encoding=\"utf-8\"?>"_s, u"<typing>"_s, u"\t<game/>"_s,
+                           u"\t<questions total_que=\"1\">"_s,
+                           u"\t\t<question time=\"10\" qn=\"我愛上學。\" audio=\"content/0003.mp3\"/>"_s,
+                           u"\t</questions>"_s, u"</typing>"_s}));
+        QVERIFY(QFile::exists(chosen + u"句子試煉場_001/data/content/0003.mp3"_s));
     }
 };
 
