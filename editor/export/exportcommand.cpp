@@ -8,6 +8,7 @@
 #include "shell/editorstate.h"
 #include "shell/frmloading.h"
 #include "ui/dialogs.h"
+#include "ui/messages.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -32,11 +33,7 @@ QString& FailureReason()
 
 void Tell(QWidget* owner, const QString& text, QMessageBox::Icon icon, const QString& reason = QString())
 {
-    QMessageBox box(icon, AppTitle, text, QMessageBox::Ok, owner);
-    box.setObjectName(QStringLiteral("messageBox"));
-    if (!reason.isEmpty())
-        box.setInformativeText(reason);
-    box.exec();
+    ShowMessage(owner, AppTitle, text, icon, QMessageBox::Ok, QMessageBox::NoButton, reason);
 }
 
 bool Passes(GameWindow& window, const QString& message)
@@ -114,9 +111,8 @@ void RunExportCommand(GameWindow* current, const FolderOpener& openFolder)
     }
 
     FailureReason().clear();
-    const bool exported =
-        frmLoading::Loading(window, QStringLiteral("Exporting"), QStringLiteral("ExportGame"), folder)
-            .toBool();
+    const bool exported = frmLoading::Loading(window, frmLoading::Picture::Exporting,
+                                              [&window, &folder] { return window && window->Export(folder); });
     if (!exported) {
         Tell(window, kExportFailed, QMessageBox::Warning, FailureReason());
         return;

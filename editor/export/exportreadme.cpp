@@ -1,4 +1,4 @@
-#include "core/gamefolders.h"
+#include "core/gametitles.h"
 #include "export/exportwriters.h"
 
 #include <QStringList>

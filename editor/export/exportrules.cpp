@@ -1,6 +1,6 @@
 #include "export/exportrules.h"
 
-#include "core/gamefolders.h"
+#include "core/fullwidth.h"
 #include "core/inifile.h"
 #include "core/modfso.h"
 

@@ -1,6 +1,5 @@
 #include "export/exportwriters.h"
 
-#include "core/gamefolders.h"
 #include "core/modfso.h"
 #include "core/textfile.h"
 #include "core/typingxml.h"

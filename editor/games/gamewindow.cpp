@@ -1,7 +1,7 @@
 #include "games/gamewindow.h"
 
 #include "audio/modmci.h"
-#include "core/gamefolders.h"
+#include "core/gametitles.h"
 #include "core/modfso.h"
 #include "shell/editorstate.h"
 #include "shell/frmmain.h"
@@ -13,7 +13,7 @@
 #include "ui/hotbutton.h"
 #include "ui/messages.h"
 
-#include <lumart.h>
+#include "ui/art/lumart.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

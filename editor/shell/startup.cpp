@@ -2,13 +2,13 @@
 
 #include "core/modfso.h"
 #include "core/userfolders.h"
-#include "db/dbmessagebox.h"
 #include "export/exportcommand.h"
 #include "games/gamewindow.h"
 #include "games/registergames.h"
 #include "shell/editorstate.h"
 #include "shell/frmmain.h"
 #include "shell/projectcommands.h"
+#include "ui/dbmessagebox.h"
 #include "ui/messages.h"
 #include "ui/screencheck.h"
 #include "ui/showwindow.h"
@@ -16,8 +16,6 @@
 
 #include <QApplication>
 #include <QFileInfo>
-
-EditorStateRecord EditorState;
 
 bool ActivatePrevInstance()
 {
@@ -83,14 +81,8 @@ bool Main(int* exitCode)
     InstallSqlDbMessageBox();
     RegisterGameWindows();
     GameWindow::SetExportCommand([](GameWindow& window) { RunExportCommand(&window); });
-    EditorState.AppFolder = WithSlash(QCoreApplication::applicationDirPath());
-    EditorState.DataIniPath = EditorState.AppFolder + QStringLiteral("data/data.ini");
+    EditorState.Reset(QCoreApplication::applicationDirPath(), QString(), GetMyDocFolder());
     PrepareWorkFolder();
-    const QString docs = GetMyDocFolder();
-    EditorState.ProjectLocation = docs;
-    EditorState.ExportLocation = docs;
-    EditorState.PictureLocation = docs;
-    EditorState.MusicLocation = docs;
     BackToMain();
     return true;
 }

@@ -1,7 +1,7 @@
 // The export command on a real game-editor frame under the test X server: btnExport, the content
 // check, the folder browser, ExportLocation, the numbered folder, the time limit, the busy window with
 // its progress bar, the closing messages and the opening of the new folder.
-#include "core/gamefolders.h"
+#include "core/gametitles.h"
 #include "dialoganswers.h"
 #include "export/exportcommand.h"
 #include "exportfixture.h"

@@ -1,4 +1,4 @@
-#include "../project/modaldriver.h"
+#include "modaldriver.h"
 #include "ui/advtextbox.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "../project/modaldriver.h"
+#include "modaldriver.h"
 #include "db/clssqldb.h"
 #include "db/codelookup.h"
 #include "editorfixture.h"
