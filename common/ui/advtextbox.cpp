@@ -32,7 +32,6 @@ qsizetype EndOfCharacters(const QString& text, int count)
 AdvTextBox::AdvTextBox(QWidget* parent) : QWidget(parent)
 {
     InstallFontSubstitutes();
-    setAttribute(Qt::WA_StyledBackground);
     LoadField();
     // Nobody listens while the box is being made: the first field's PageLoaded comes queued.
     QMetaObject::invokeMethod(
@@ -52,7 +51,8 @@ int AdvTextBox::CountCharacters(const QString& text)
 
 QString AdvTextBox::LimitEdit(const QString& before, const QString& after, int limit, int* cursor)
 {
-    if (limit < 0 || CountCharacters(after) <= limit) {
+    // No text has more characters than UTF-16 units, so a short text needs no counting.
+    if (limit < 0 || after.size() <= limit || CountCharacters(after) <= limit) {
         if (cursor)
             *cursor = -1;
         return after;
@@ -228,6 +228,9 @@ void AdvTextBox::SetFont(const QString& family)
         QFont font = m_field->font();
         font.setFamily(family);
         font.setPixelSize(std::max(1, m_fontSize));
+        // Unhinted glyphs take their advances from the font's tables instead of loading each glyph
+        // at every edit; at these sizes they look the same.
+        font.setHintingPreference(QFont::PreferNoHinting);
         m_field->setFont(font);
     }
     emit PropertyChanged(QStringLiteral("Font"));
@@ -320,16 +323,17 @@ void AdvTextBox::SetBgColor(const QColor& color)
 
 void AdvTextBox::ApplyStyle()
 {
-    const QString background = m_bgColor.name();
-    setStyleSheet(QStringLiteral("AdvTextBox { background: %1; }").arg(background));
+    // Palettes, not style sheets: twenty boxes a page are repainted at every page turn.
+    QPalette own = palette();
+    own.setColor(QPalette::Window, m_bgColor);
+    setPalette(own);
+    setAutoFillBackground(true);
     if (m_field) {
-        const QString type = m_line ? QStringLiteral("QLineEdit") : QStringLiteral("QPlainTextEdit");
-        m_field->setStyleSheet(
-            QStringLiteral("%1 { background: %2; color: #1d2b33; border: 1px solid #8fb3c4; "
-                           "border-radius: 3px; padding: 0 4px; }"
-                           "%1:focus { border: 2px solid #2d9cdb; }"
-                           "%1:disabled { color: #8a97a0; }")
-                .arg(type, background));
+        QPalette colours = m_field->palette();
+        colours.setColor(QPalette::Base, m_bgColor);
+        colours.setColor(QPalette::Text, QColor(0x1d, 0x2b, 0x33));
+        colours.setColor(QPalette::Disabled, QPalette::Text, QColor(0x8a, 0x97, 0xa0));
+        m_field->setPalette(colours);
     }
 }
 

@@ -56,7 +56,8 @@ AdvTextBox* MakeBox(QWidget* parent, const QString& name, int left, int width, i
 
 } // namespace
 
-ctlGameRow::ctlGameRow(const Kind& kind, QWidget* parent) : QWidget(parent), m_kind(kind)
+ctlGameRow::ctlGameRow(const Kind& kind, QWidget* parent)
+    : QWidget(parent), m_kind(kind), m_lookupSql(CodeLookupSql(kind.table))
 {
     setFixedSize(ShownWidth, Height);
     setAutoFillBackground(true);
@@ -172,15 +173,16 @@ bool ctlGameRow::FindCodes(const QString& text, QString* codes, QString* reason)
         *reason = QStringLiteral("未能開啟倉頡碼資料庫：") + m_dbPath;
         return false;
     }
-    const clsSqlDb::ResultSet rs = m_db->Exec(CodeLookupSql(m_kind.table), {text});
+    clsSqlDb::ResultSet rs = m_db->Exec(m_lookupSql, {text});
     if (rs.ErrorNumber() != 0) {
         *reason = QStringLiteral("Error: %1\r\n%2").arg(rs.ErrorNumber()).arg(rs.ErrorText());
         return false;
     }
-    QStringList found;
-    for (clsSqlDb::ResultSet row = rs; !row.EOF_(); row.MoveNext())
-        found << row.Value(0);
-    *codes = found.join(QLatin1Char(','));
+    for (; !rs.EOF_(); rs.MoveNext()) {
+        if (!codes->isEmpty())
+            *codes += QLatin1Char(',');
+        *codes += rs.Value(0);
+    }
     return true;
 }
 

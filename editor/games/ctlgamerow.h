@@ -102,6 +102,7 @@ private:
     QString m_wavPath;
     std::unique_ptr<clsSqlDb> m_db;
     QString m_dbPath;
+    QString m_lookupSql;
 };
 
 // A character and its input codes.

@@ -240,8 +240,12 @@ void GameWindow::UpdatePageLabel()
 
 void GameWindow::ContentChanged()
 {
-    if (!IsFilling)
-        SetDirty(true);
+    if (IsFilling)
+        return;
+    // Every keystroke lands here: a project already marked needs no new caption.
+    if (EditorState.IsDirty && windowTitle().endsWith(QLatin1Char('*')))
+        return;
+    SetDirty(true);
 }
 
 void GameWindow::SetBgmButtons(BgmMode mode, bool exists)
