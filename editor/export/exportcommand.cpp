@@ -111,8 +111,9 @@ void RunExportCommand(GameWindow* current, const FolderOpener& openFolder)
     }
 
     FailureReason().clear();
-    const bool exported = frmLoading::Loading(window, frmLoading::Picture::Exporting,
-                                              [&window, &folder] { return window && window->Export(folder); });
+    const bool exported = frmLoading::Loading(window, frmLoading::Picture::Exporting, [&window, &folder] {
+        return window && window->Export(folder);
+    });
     if (!exported) {
         Tell(window, kExportFailed, QMessageBox::Warning, FailureReason());
         return;

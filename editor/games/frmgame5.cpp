@@ -1,0 +1,236 @@
+#include "games/frmgame5.h"
+
+#include "core/fullwidth.h"
+#include "core/modfso.h"
+#include "core/textfile.h"
+#include "export/exportcommand.h"
+#include "games/game5background.h"
+#include "ui/art/lumart.h"
+#include "player/modswfrightclick.h"
+#include "player/movieplayer.h"
+#include "shell/editorstate.h"
+#include "shell/projectcommands.h"
+#include "ui/advtextbox.h"
+#include "ui/dialogs.h"
+#include "ui/fontsubstitutes.h"
+#include "ui/hotbutton.h"
+#include "ui/messages.h"
+
+#include <QEventLoop>
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+frmGame5::frmGame5() : GameWindow(5)
+{
+    // "標楷體" falls back on the installed Traditional Chinese Kai face where it is missing.
+    InstallFontSubstitutes();
+    txt = new AdvTextBox(this);
+    txt->setObjectName(u"txt"_s);
+    txt->setGeometry(90, 128, 382, 380);
+    txt->SetMultiline(true);
+    txt->SetFont(u"標楷體"_s);
+    txt->SetFontSize(36);
+    txt->SetAlign(u"Left"_s);
+    connect(txt, &AdvTextBox::Change, this, &frmGame5::txt_Change);
+
+    swfBg = new MoviePlayer(this);
+    swfBg->setObjectName(u"swfBg"_s);
+    swfBg->setGeometry(513, 307, 200, 200);
+    connect(swfBg, &MoviePlayer::FSCommand, this, &frmGame5::swfBg_FSCommand);
+    swfBg->setMovie(EditorState.AppFolder + u"inc/BgPreview.swf"_s);
+
+    lblActualSize = new QLabel(this);
+    lblActualSize->setObjectName(u"lblActualSize"_s);
+    lblActualSize->setGeometry(609, 271, 201, 22);
+    lblActualSize->setAttribute(Qt::WA_TranslucentBackground);
+    QFont sizeFont(u"Arial"_s);
+    sizeFont.setPointSizeF(14.25);
+    lblActualSize->setFont(sizeFont);
+
+    btnBrowse = new HotButton(this);
+    btnBrowse->setObjectName(u"btnBrowse"_s);
+    btnBrowse->SetPictures(ArtPath(u"editor/btnBrowseBgm"_s));
+    btnBrowse->move(724, 481);
+    btnBrowse->setToolTip(u"瀏覽"_s);
+    connect(btnBrowse, &HotButton::Click, this, &frmGame5::btnBrowse_Click);
+
+    HookFlashWindows(this, 0, -1);
+}
+
+frmGame5::~frmGame5()
+{
+    UnhookFlashWindows(0, -1);
+}
+
+void frmGame5::Register()
+{
+    RegisterFactory(5, [] { return new frmGame5; });
+}
+
+QString frmGame5::TxtText() const
+{
+    return txt->Text();
+}
+
+QString frmGame5::GetBgPath() const
+{
+    return BgPathIn(EditorState.GameFolder);
+}
+
+QString frmGame5::CallMovieFunction(MoviePlayer* player, const QString& function, const QString& value,
+                                    const QString& openType, const QString& closeType)
+{
+    return player->CallFunction(InvokeRequest(function, value, openType, closeType));
+}
+
+QString frmGame5::BgVisible() const
+{
+    return swfBg->GetVariable(u"Bg._visible"_s);
+}
+
+void frmGame5::InitBg()
+{
+    ChangeBackground(GameDataPath + u"bg.png"_s);
+}
+
+void frmGame5::RefreshGame()
+{
+    IsFilling = true;
+    if (TxtText() != Passage)
+        txt->SetText(Passage);
+    for (QWidget* w : std::initializer_list<QWidget*>{txt, swfBg, lblActualSize, btnBrowse})
+        w->raise();
+    CallMovieFunction(swfBg, u"LoadBg"_s, GetBgPath(), u"string"_s, u"string"_s);
+    GameWindow::RefreshGame();
+    IsFilling = false;
+}
+
+void frmGame5::swfBg_FSCommand(const QString& command, const QString& args)
+{
+    if (command == "Success"_L1) {
+        lblActualSize->setText(ActualSizeText(args));
+        BgLoadState = 1;
+        emit BgAnswered();
+    } else if (command == "Error"_L1) {
+        lblActualSize->clear();
+        BgLoadState = -1;
+        emit BgAnswered();
+    }
+}
+
+bool frmGame5::ChangeBackground(const QString& path)
+{
+    QString errText;
+    if (!ReplaceBackground(path, EditorState.GameFolder, errText)) {
+        ShowMessage(this, AppTitle, u"無法存取暫存資料夾。"_s, QMessageBox::Critical);
+        return false;
+    }
+    BgLoadState = 0;
+    QPointer<frmGame5> self(this);
+    QEventLoop loop;
+    QTimer limit;
+    limit.setSingleShot(true);
+    connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(this, &frmGame5::BgAnswered, &loop, &QEventLoop::quit);
+    connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
+    RefreshGame();
+    // The answer may have come while the call ran; otherwise wait for it with
+    // events running.
+    if (self && BgLoadState == 0) {
+        limit.start(kBgAnswerLimitMs);
+        loop.exec();
+    }
+    if (!self)
+        return false;
+    if (BgLoadState == 1)
+        return true;
+    if (BgLoadState == 0) {
+        // The preview never answered: the picture counts as not shown.
+        BgLoadState = -1;
+        lblActualSize->clear();
+    }
+    ShowMessage(this, AppTitle, u"找不到背景圖片。"_s, QMessageBox::Warning);
+    return false;
+}
+
+void frmGame5::btnBrowse_Click()
+{
+    const QList<FileFilter> filters = {
+        {u"All supported graphic files (*.png, *.jpg)"_s, u"*.png;*.jpg"_s},
+        {u"PNG files (*.png)"_s, u"*.png"_s},
+        {u"JPG files (*.jpg)"_s, u"*.jpg"_s},
+    };
+    const QString file = ShowFileDialog(this, OpenDialog, u"Open"_s, QString(), filters,
+                                        EditorState.PictureLocation, QString());
+    if (file.isEmpty())
+        return;
+    EditorState.PictureLocation = GetFolderPart(file);
+    if (!IsBackgroundPicture(file)) {
+        ShowMessage(this, AppTitle, u"這不是正確的圖像檔案。"_s, QMessageBox::Warning);
+        return;
+    }
+    SetDirty(true);
+    ChangeBackground(file);
+}
+
+void frmGame5::txt_Change(const QString&, const QString& newText)
+{
+    Passage = newText;
+    ContentChanged();
+}
+
+void frmGame5::TakeEditsFromControls()
+{
+    const QString text = TxtText();
+    if (text != Passage) {
+        EditorState.IsDirty = true;
+        Passage = text;
+    }
+}
+
+bool frmGame5::SaveGame(const QString& path)
+{
+    TakeEditsFromControls();
+    QString errText;
+    if (!WriteTextFile(Passage, EditorState.GameFolder + u"Text"_s, u"W"_s, u"UTF-8"_s, errText))
+        return false;
+    return GameWindow::SaveGame(path);
+}
+
+bool frmGame5::OpenGame()
+{
+    const QString file = EditorState.GameFolder + u"Text"_s;
+    if (FileExists_FSO(file)) {
+        QString text;
+        QString errText;
+        if (!ReadTextFile(text, file, u"UTF-8"_s, errText)) {
+            Unload();
+            return false;
+        }
+        Passage = text;
+    }
+    return GameWindow::OpenGame();
+}
+
+bool frmGame5::CheckBeforeExport()
+{
+    QString message;
+    if (Passage.isEmpty())
+        message = u"請設定題目內容。"_s;
+    else if (ContainsHalfWidth(Passage))
+        message = u"注意：只接受輸入全形字符。"_s;
+    else if (BgVisible() != "true"_L1)
+        message = u"請設定背景圖片。"_s;
+    if (message.isEmpty())
+        return true;
+    ShowMessage(this, AppTitle, message, QMessageBox::Warning);
+    return false;
+}
+
+bool frmGame5::Export(const QString& folder)
+{
+    return ExportWindowPassage(*this, Passage, folder);
+}

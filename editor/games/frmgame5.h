@@ -1,0 +1,71 @@
+#pragma once
+#include "games/gamewindow.h"
+
+class HotButton;
+class MoviePlayer;
+class QLabel;
+class AdvTextBox;
+
+// The editor window of game 5: one passage, typed in the text box, over a
+// background picture that the preview movie shows with its size.
+class frmGame5 : public GameWindow
+{
+    Q_OBJECT
+public:
+    frmGame5();
+    ~frmGame5() override;
+
+    // Makes the project commands load this window for game 5.
+    static void Register();
+
+    // The passage as last taken from the text box (TakeEditsFromControls brings
+    // it up to date).
+    QString Passage;
+    // The preview's last answer: 0 while one is awaited, 1 shown, -1 not shown.
+    int BgLoadState = 0;
+
+    // GameFolder + "Bg.png" when it exists, else + "Bg.jpg" when that exists,
+    // else empty.
+    QString GetBgPath() const;
+    // Makes the picture at path the project's background and waits (events
+    // running, at most kBgAnswerLimitMs) for the preview's answer. True when the
+    // preview shows it; a message otherwise.
+    bool ChangeBackground(const QString& path);
+    // Calls a function of a movie with one value through the player's external
+    // interface; returns the player's answer.
+    static QString CallMovieFunction(MoviePlayer* player, const QString& function, const QString& value,
+                                     const QString& openType, const QString& closeType);
+    // "true" while the preview shows a picture (its clip Bg is visible); what the
+    // export checks.
+    QString BgVisible() const;
+
+    void InitBg() override;
+    void RefreshGame() override;
+    bool SaveGame(const QString& path) override;
+    bool OpenGame() override;
+    int PageSize() const override { return 0; }
+    int ItemCount() const override { return 0; }
+    void TakeEditsFromControls() override;
+    bool CheckBeforeExport() override;
+    // The export writer of this game on the window's content.
+    bool Export(const QString& folder) override;
+
+    // The longest wait for the preview's answer; a movie that never answers
+    // counts as "Error".
+    static constexpr int kBgAnswerLimitMs = 15000;
+
+signals:
+    // The preview answered a LoadBg call (BgLoadState is 1 or -1 by then).
+    void BgAnswered();
+
+private:
+    void swfBg_FSCommand(const QString& command, const QString& args);
+    void btnBrowse_Click();
+    void txt_Change(const QString& oldText, const QString& newText);
+    QString TxtText() const;
+
+    AdvTextBox* txt = nullptr;
+    MoviePlayer* swfBg = nullptr;
+    QLabel* lblActualSize = nullptr;
+    HotButton* btnBrowse = nullptr;
+};

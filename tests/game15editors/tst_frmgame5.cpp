@@ -1,0 +1,242 @@
+// The game-5 editor window with the installed preview movie and default background.
+#include "games/frmgame5.h"
+#include "games/gamewindow.h"
+#include "games/registergames.h"
+#include "modaldriver.h"
+#include "shell/editorstate.h"
+#include "shell/projectarchive.h"
+#include "ui/advtextbox.h"
+#include "ui/hotbutton.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <zip.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kPoem = u"床前明月光，\n疑是地上霜。\n舉頭望明月，\n低頭思故鄉。"_s;
+
+QByteArray ReadBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray ArchiveEntry(const QString& archive, const char* name)
+{
+    QByteArray bytes;
+    zip_t* za = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, nullptr);
+    if (!za)
+        return bytes;
+    zip_stat_t st;
+    if (zip_stat(za, name, 0, &st) == 0) {
+        if (zip_file_t* f = zip_fopen(za, name, 0)) {
+            bytes.resize(qsizetype(st.size));
+            zip_fread(f, bytes.data(), st.size);
+            zip_fclose(f);
+        }
+    }
+    zip_discard(za);
+    return bytes;
+}
+
+} // namespace
+
+class tst_frmGame5 : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_tmp;
+    QPointer<frmGame5> m_window;
+
+    // A new project as the main window's game button starts it.
+    void StartNewProject(const QString& workFolder)
+    {
+        EditorState.WorkFolder = workFolder;
+        QDir(workFolder).removeRecursively();
+        QVERIFY(QDir().mkpath(workFolder));
+        EditorState.IsDirty = false;
+        EditorState.ProjectPath.clear();
+        m_window = qobject_cast<frmGame5*>(GameWindow::Load(5));
+        QVERIFY(m_window);
+        QVERIFY(QDir().mkpath(EditorState.GameFolder));
+        m_window->InitBg();
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    }
+
+    QLabel* SizeLabel() { return m_window->findChild<QLabel*>(u"lblActualSize"_s); }
+    AdvTextBox* Box() { return m_window->findChild<AdvTextBox*>(u"txt"_s); }
+    QStringList ContentFiles() { return QDir(EditorState.GameFolder).entryList(QDir::Files, QDir::Name); }
+
+    QString MakePicture(const QString& name, QSize size)
+    {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(QColor(0x88, 0xaa, 0xcc));
+        const QString path = m_tmp.path() + u"/pictures/"_s + name;
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        return image.save(path) ? path : QString();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        EditorState.AppFolder = QStringLiteral(LUM_STAGE) + u"/LUMcreator/"_s;
+        EditorState.PictureLocation = m_tmp.path();
+        QVERIFY(QFile::exists(EditorState.AppFolder + u"inc/BgPreview.swf"_s));
+        QVERIFY(QFile::exists(EditorState.AppFolder + u"data/game5/bg.png"_s));
+        frmGame5::Register();
+    }
+
+    void init() { StartNewProject(m_tmp.path() + u"/work/"_s); }
+
+    void cleanup()
+    {
+        if (m_window)
+            m_window->Unload();
+        QTRY_VERIFY(!m_window);
+    }
+
+    void newProjectShowsTheDefaultPicture()
+    {
+        QCOMPARE(ContentFiles(), QStringList{u"Bg.png"_s});
+        QCOMPARE(m_window->BgLoadState, 1);
+        QCOMPARE(SizeLabel()->text(), u"( 800 x 600 )"_s);
+        QCOMPARE(m_window->GetBgPath(), EditorState.GameFolder + u"Bg.png"_s);
+        QCOMPARE(m_window->BgVisible(), u"true"_s);
+        QCOMPARE(m_window->Passage, QString());
+    }
+
+    void choosingAJpgLeavesOnlyBgJpg()
+    {
+        const QString photo = MakePicture(u"lake.JPG"_s, QSize(640, 480));
+        ModalDriver driver;
+        driver.chooseFile(photo);
+        auto* browse = m_window->findChild<HotButton*>(u"btnBrowse"_s);
+        QVERIFY(browse);
+        emit browse->Click();
+        QCOMPARE(driver.seen.size(), 1);
+        QCOMPARE(driver.seen[0].title, u"Open"_s);
+        QCOMPARE(driver.seen[0].nameFilters.size(), 3);
+        QVERIFY(driver.seen[0].nameFilters[0].startsWith(u"All supported graphic files"_s));
+        QVERIFY(driver.seen[0].selectedNameFilter.startsWith(u"All supported graphic files"_s));
+        QCOMPARE(ContentFiles(), QStringList{u"Bg.jpg"_s});
+        QCOMPARE(ReadBytes(EditorState.GameFolder + u"Bg.jpg"_s), ReadBytes(photo));
+        QCOMPARE(SizeLabel()->text(), u"( 640 x 480 )"_s);
+        QCOMPARE(EditorState.PictureLocation, m_tmp.path() + u"/pictures/"_s);
+        QVERIFY(EditorState.IsDirty);
+    }
+
+    void markupCharactersInThePathReachTheMovie()
+    {
+        m_window->Unload();
+        QTRY_VERIFY(!m_window);
+        StartNewProject(m_tmp.path() + u"/rock & <roll>/"_s);
+        QVERIFY(EditorState.GameFolder.contains(u"& <roll>"_s));
+        QVERIFY(m_window->ChangeBackground(MakePicture(u"wide.png"_s, QSize(320, 200))));
+        QCOMPARE(SizeLabel()->text(), u"( 320 x 200 )"_s);
+        QCOMPARE(m_window->BgVisible(), u"true"_s);
+    }
+
+    void brokenPictureWarnsAndEmptiesTheSize()
+    {
+        const QString broken = m_tmp.path() + u"/pictures/broken.png"_s;
+        QDir().mkpath(m_tmp.path() + u"/pictures"_s);
+        QFile f(broken);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("this is not a picture");
+        f.close();
+        ModalDriver driver;
+        driver.answer(QMessageBox::Ok);
+        QVERIFY(!m_window->ChangeBackground(broken));
+        QCOMPARE(driver.seen.size(), 1);
+        QCOMPARE(driver.seen[0].text, u"找不到背景圖片。"_s);
+        QCOMPARE(driver.seen[0].icon, QMessageBox::Warning);
+        QCOMPARE(m_window->BgLoadState, -1);
+        QCOMPARE(SizeLabel()->text(), QString());
+        QCOMPARE(m_window->BgVisible(), u"false"_s);
+        // The copy stays; the export then asks for a picture.
+        QCOMPARE(ContentFiles(), QStringList{u"Bg.png"_s});
+        m_window->Passage = u"床前明月光"_s;
+        driver.answer(QMessageBox::Ok);
+        QVERIFY(!m_window->CheckBeforeExport());
+        QCOMPARE(driver.seen.value(1).text, u"請設定背景圖片。"_s);
+    }
+
+    void exportRules_data()
+    {
+        QTest::addColumn<QString>("passage");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty passage") << QString() << u"請設定題目內容。"_s;
+        QTest::newRow("a Latin letter") << u"床前明月光a"_s << u"注意：只接受輸入全形字符。"_s;
+        QTest::newRow("a question mark") << u"床前明月光?"_s << u"注意：只接受輸入全形字符。"_s;
+        QTest::newRow("full-width lines over a shown picture") << kPoem << QString();
+    }
+
+    void exportRules()
+    {
+        QFETCH(QString, passage);
+        QFETCH(QString, message);
+        Box()->SetText(passage);
+        m_window->TakeEditsFromControls();
+        ModalDriver driver;
+        if (!message.isEmpty())
+            driver.answer(QMessageBox::Ok);
+        QCOMPARE(m_window->CheckBeforeExport(), message.isEmpty());
+        QCOMPARE(driver.seen.value(0).text, message);
+    }
+
+    void passageOfSeveralLinesRoundTrips()
+    {
+        Box()->SetText(kPoem);
+        QCOMPARE(m_window->Passage, kPoem);
+        QVERIFY(EditorState.IsDirty);
+        const QString archive = m_tmp.path() + u"/poem.lum"_s;
+        QVERIFY(WriteProjectArchive(archive));
+        QCOMPARE(ReadBytes(EditorState.GameFolder + u"Text"_s), "\xEF\xBB\xBF" + kPoem.toUtf8());
+        QCOMPARE(ArchiveEntry(archive, "game5/Text"), "\xEF\xBB\xBF" + kPoem.toUtf8());
+
+        m_window->Unload();
+        QTRY_VERIFY(!m_window);
+        // The open command loads the game-5 window for the archive.
+        RegisterGameWindows();
+        QVERIFY(ReadProjectArchive(archive));
+        m_window = qobject_cast<frmGame5*>(EditorState.CurrentGameWindow.data());
+        QVERIFY(m_window);
+        QCOMPARE(m_window->Passage, kPoem);
+        QCOMPARE(Box()->Text(), kPoem);
+        QTRY_COMPARE(SizeLabel()->text(), u"( 800 x 600 )"_s);
+    }
+
+    void closingRightAfterTypingAsksAndSaves()
+    {
+        const QString archive = m_tmp.path() + u"/closing.lum"_s;
+        EditorState.ProjectPath = archive;
+        // The box has not reported the change yet.
+        {
+            auto* field = qobject_cast<QPlainTextEdit*>(Box()->Field());
+            QVERIFY(field);
+            const QSignalBlocker quiet(field);
+            field->setPlainText(kPoem);
+        }
+        QVERIFY(!EditorState.IsDirty);
+        ModalDriver driver;
+        driver.answer(QMessageBox::Yes);
+        driver.answer(QMessageBox::Ok);
+        m_window->CloseClicked();
+        QTRY_VERIFY(!m_window);
+        QCOMPARE(driver.seen.value(0).text, u"您是否要儲存檔案？"_s);
+        QCOMPARE(ArchiveEntry(archive, "game5/Text"), "\xEF\xBB\xBF" + kPoem.toUtf8());
+    }
+};
+
+QTEST_MAIN(tst_frmGame5)
+#include "tst_frmgame5.moc"
