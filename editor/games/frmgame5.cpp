@@ -141,7 +141,10 @@ bool frmGame5::ChangeBackground(const QString& path)
     // events running.
     if (self && BgLoadState == 0) {
         limit.start(kBgAnswerLimitMs);
+        m_waitingForBg = true;
         loop.exec();
+        if (self)
+            m_waitingForBg = false;
     }
     if (!self)
         return false;
@@ -158,6 +161,9 @@ bool frmGame5::ChangeBackground(const QString& path)
 
 void frmGame5::btnBrowse_Click()
 {
+    // One picture at a time: a click while the preview still answers the last one is ignored.
+    if (m_waitingForBg)
+        return;
     const QList<FileFilter> filters = {
         {u"All supported graphic files (*.png, *.jpg)"_s, u"*.png;*.jpg"_s},
         {u"PNG files (*.png)"_s, u"*.png"_s},

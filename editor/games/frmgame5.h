@@ -68,4 +68,5 @@ private:
     MoviePlayer* swfBg = nullptr;
     QLabel* lblActualSize = nullptr;
     HotButton* btnBrowse = nullptr;
+    bool m_waitingForBg = false;
 };
