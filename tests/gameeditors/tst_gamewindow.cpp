@@ -1,4 +1,4 @@
-#include "../project/modaldriver.h"
+#include "modaldriver.h"
 #include "editorfixture.h"
 #include "shell/projectcommands.h"
 #include "ui/hotbutton.h"

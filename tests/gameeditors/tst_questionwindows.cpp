@@ -1,4 +1,4 @@
-#include "../project/modaldriver.h"
+#include "modaldriver.h"
 #include "core/inifile.h"
 #include "core/textfile.h"
 #include "db/clssqldb.h"
@@ -8,7 +8,7 @@
 #include "games/frmquestiongame.h"
 #include "shell/startup.h"
 #include "storage/modzip.h"
-#include "storage/projectarchive.h"
+#include "shell/projectarchive.h"
 #include "ui/hotbutton.h"
 
 #include <QLabel>
