@@ -66,18 +66,15 @@ class tst_frmGame1 : public QObject
 private slots:
     void initTestCase()
     {
-        EditorState.AppFolder = m_tmp.path() + u"/app/"_s;
-        m_partsFolder = EditorState.AppFolder + u"data/game1/data/content/"_s;
+        m_partsFolder = m_tmp.path() + u"/app/data/game1/data/content/"_s;
         frmGame1::Register();
     }
 
     void init()
     {
-        EditorState.WorkFolder = m_tmp.path() + u"/work/"_s;
+        EditorState.Reset(m_tmp.path() + u"/app"_s, m_tmp.path() + u"/work"_s, m_tmp.path());
         QDir(EditorState.WorkFolder).removeRecursively();
         QVERIFY(QDir().mkpath(EditorState.WorkFolder));
-        EditorState.IsDirty = false;
-        EditorState.ProjectPath.clear();
         MakeParts(13);
         m_window = LoadWindow();
         QVERIFY(m_window);

@@ -7,6 +7,7 @@
 #include "shell/projectarchive.h"
 #include "ui/advtextbox.h"
 #include "ui/hotbutton.h"
+#include "zipentries.h"
 
 #include <QApplication>
 #include <QDir>
@@ -16,7 +17,6 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <zip.h>
 
 using namespace Qt::StringLiterals;
 
@@ -32,20 +32,7 @@ QByteArray ReadBytes(const QString& path)
 
 QByteArray ArchiveEntry(const QString& archive, const char* name)
 {
-    QByteArray bytes;
-    zip_t* za = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, nullptr);
-    if (!za)
-        return bytes;
-    zip_stat_t st;
-    if (zip_stat(za, name, 0, &st) == 0) {
-        if (zip_file_t* f = zip_fopen(za, name, 0)) {
-            bytes.resize(qsizetype(st.size));
-            zip_fread(f, bytes.data(), st.size);
-            zip_fclose(f);
-        }
-    }
-    zip_discard(za);
-    return bytes;
+    return ZipEntryData(archive, QString::fromLatin1(name)).value_or(QByteArray());
 }
 
 } // namespace
@@ -60,11 +47,9 @@ class tst_frmGame5 : public QObject
     // A new project as the main window's game button starts it.
     void StartNewProject(const QString& workFolder)
     {
-        EditorState.WorkFolder = workFolder;
+        EditorState.Reset(QStringLiteral(LUM_STAGE) + u"/LUMcreator"_s, workFolder, m_tmp.path());
         QDir(workFolder).removeRecursively();
         QVERIFY(QDir().mkpath(workFolder));
-        EditorState.IsDirty = false;
-        EditorState.ProjectPath.clear();
         m_window = qobject_cast<frmGame5*>(GameWindow::Load(5));
         QVERIFY(m_window);
         QVERIFY(QDir().mkpath(EditorState.GameFolder));
@@ -89,10 +74,9 @@ class tst_frmGame5 : public QObject
 private slots:
     void initTestCase()
     {
-        EditorState.AppFolder = QStringLiteral(LUM_STAGE) + u"/LUMcreator/"_s;
-        EditorState.PictureLocation = m_tmp.path();
-        QVERIFY(QFile::exists(EditorState.AppFolder + u"inc/BgPreview.swf"_s));
-        QVERIFY(QFile::exists(EditorState.AppFolder + u"data/game5/bg.png"_s));
+        const QString app = QStringLiteral(LUM_STAGE) + u"/LUMcreator/"_s;
+        QVERIFY(QFile::exists(app + u"inc/BgPreview.swf"_s));
+        QVERIFY(QFile::exists(app + u"data/game5/bg.png"_s));
         frmGame5::Register();
     }
 
