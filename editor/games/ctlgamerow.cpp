@@ -11,7 +11,7 @@
 #include "ui/hotbutton.h"
 #include "ui/messages.h"
 
-#include <lumart.h>
+#include "ui/art/lumart.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,6 +1,7 @@
 #include "games/frmgame1.h"
 
 #include "core/textfile.h"
+#include "export/exportcommand.h"
 #include "games/game1parts.h"
 #include "shell/editorstate.h"
 #include "ui/messages.h"
@@ -173,4 +174,9 @@ bool frmGame1::CheckBeforeExport()
         return true;
     ShowMessage(this, AppTitle, u"注意：您未有設定任何題目，未能匯出遊戲。"_s, QMessageBox::Warning);
     return false;
+}
+
+bool frmGame1::Export(const QString& folder)
+{
+    return ExportWindowParts(*this, PartSelected, folder);
 }

@@ -30,6 +30,8 @@ public:
     bool SaveGame(const QString& path) override;
     bool OpenGame() override;
     bool CheckBeforeExport() override;
+    // The export writer of this game on the window's content.
+    bool Export(const QString& folder) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -3,8 +3,9 @@
 #include "core/fullwidth.h"
 #include "core/modfso.h"
 #include "core/textfile.h"
+#include "export/exportcommand.h"
 #include "games/game5background.h"
-#include "lumart.h"
+#include "ui/art/lumart.h"
 #include "player/modswfrightclick.h"
 #include "player/movieplayer.h"
 #include "shell/editorstate.h"
@@ -233,4 +234,9 @@ bool frmGame5::CheckBeforeExport()
         return true;
     ShowMessage(this, AppTitle, message, QMessageBox::Warning);
     return false;
+}
+
+bool frmGame5::Export(const QString& folder)
+{
+    return ExportWindowPassage(*this, Passage, folder);
 }

@@ -47,6 +47,8 @@ public:
     int ItemCount() const override { return 0; }
     void TakeEditsFromControls() override;
     bool CheckBeforeExport() override;
+    // The export writer of this game on the window's content.
+    bool Export(const QString& folder) override;
 
     // The longest wait for the preview's answer; a movie that never answers
     // counts as "Error".

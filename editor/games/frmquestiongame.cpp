@@ -1,6 +1,7 @@
 #include "games/frmquestiongame.h"
 
 #include "core/modfso.h"
+#include "export/exportcommand.h"
 #include "games/ctlgamerow.h"
 #include "shell/editorstate.h"
 #include "ui/messages.h"
@@ -107,4 +108,9 @@ bool frmQuestionGame::CheckBeforeExport()
         return false;
     }
     return false;
+}
+
+bool frmQuestionGame::Export(const QString& folder)
+{
+    return ExportWindowSlots(*this, QuestionSlots, folder);
 }

@@ -21,6 +21,8 @@ public:
     bool OpenGame() override;
     void RefreshGame() override;
     bool CheckBeforeExport() override;
+    // The export writer of games 2 to 4 on the slots.
+    bool Export(const QString& folder) override;
     void StopAudio() override;
     int ItemCount() const override { return QuestionSlotCount; }
 

@@ -13,7 +13,7 @@
 #include "ui/hotbutton.h"
 #include "ui/messages.h"
 
-#include <lumart.h>
+#include "ui/art/lumart.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -2,6 +2,7 @@
 
 #include "core/modfso.h"
 #include "core/userfolders.h"
+#include "export/exportcommand.h"
 #include "games/gamewindow.h"
 #include "games/registergames.h"
 #include "shell/editorstate.h"
@@ -79,6 +80,7 @@ bool Main(int* exitCode)
     InstallInUseMessageBox();
     InstallSqlDbMessageBox();
     RegisterGameWindows();
+    GameWindow::SetExportCommand([](GameWindow& window) { RunExportCommand(&window); });
     EditorState.Reset(QCoreApplication::applicationDirPath(), QString(), GetMyDocFolder());
     PrepareWorkFolder();
     BackToMain();

@@ -1,0 +1,56 @@
+#include "core/gametitles.h"
+#include "export/exportwriters.h"
+
+#include <QStringList>
+
+// What a teacher or learner who finds the folder needs: how to start it, in Chinese and in English.
+QString ExportReadme(int game)
+{
+    const QString program = GameProgramName(game);
+    const bool keyGame = game >= 1 && game <= 3;
+    QStringList lines;
+    lines << QStringLiteral("%1 — 遊戲翠嵐").arg(GameTitleOf(game)) << QString();
+    lines << QStringLiteral("如何開始遊戲");
+    lines << QStringLiteral("1. 把整個資料夾連同其中的 data 資料夾一併複製到要使用的電腦。");
+#ifdef Q_OS_WIN
+    lines << QStringLiteral("2. 在資料夾內雙擊「%1」開始遊戲。").arg(program);
+#else
+    lines << QStringLiteral("2. 在資料夾內雙擊「%1」開始遊戲（也可在終端機輸入 ./%1）。").arg(program);
+#endif
+    if (game == 5)
+        lines << QStringLiteral("3. 看著背景上的文章，用倉頡輸入法把全文打出來，完成後會顯示成績。");
+    else
+        lines << QStringLiteral("3. 遊戲先播放開場動畫，然後逐題作答，最後顯示成績。");
+    if (keyGame)
+        lines << QStringLiteral("   作答時請先關閉中文輸入法，直接按英文字母鍵輸入倉頡碼。");
+    else if (game == 4)
+        lines << QStringLiteral("   作答時請開啟倉頡輸入法，把整句打出來。");
+    lines << QStringLiteral("4. 按 Esc 鍵或「離開」按鈕即可離開遊戲。");
+    lines << QStringLiteral("請勿刪改 data 資料夾內的檔案，否則遊戲未能正常運作。");
+    lines << QStringLiteral("使用的電腦須已安裝本套件的執行程式庫（Qt 6 及 Qt WebEngine）。") << QString();
+
+    lines << QStringLiteral("How to start the game");
+    lines << QStringLiteral("1. Copy this whole folder, with the data folder inside it, to the computer "
+                            "that will play it.");
+#ifdef Q_OS_WIN
+    lines << QStringLiteral("2. Double-click \"%1\" in this folder.").arg(program);
+#else
+    lines
+        << QStringLiteral("2. Double-click \"%1\" in this folder (or type ./%1 in a terminal).").arg(program);
+#endif
+    if (game == 5)
+        lines << QStringLiteral("3. Type the passage shown over the picture with the Cangjie input method; "
+                                "the result follows at the end.");
+    else
+        lines << QStringLiteral("3. The game plays its opening, asks its questions one by one, then shows "
+                                "the result.");
+    if (keyGame)
+        lines << QStringLiteral("   Switch the Chinese input method off and type the Cangjie codes with the "
+                                "letter keys.");
+    else if (game == 4)
+        lines << QStringLiteral("   Switch the Cangjie input method on and type each sentence.");
+    lines << QStringLiteral("4. Press Esc or the \"離開\" (Leave) button to leave the game.");
+    lines << QStringLiteral("Keep every file in the data folder as it is, or the game cannot play.");
+    lines << QStringLiteral("The computer needs the package's runtime libraries (Qt 6 with Qt WebEngine).");
+    return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
