@@ -1,6 +1,9 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <memory>
+
+class QFile;
 
 // Whole-file reads of files a stranger may have handed over: only regular files (a link to one
 // counts), never more than a stated size, so a pipe, a device or a huge file cannot stall a reader.
@@ -22,3 +25,7 @@ struct FileReadResult
 };
 
 FileReadResult ReadRegularFile(const QString& path, qint64 maxBytes);
+
+// Opens a regular file for reading without ever waiting: a pipe or device found at the path (even one
+// put there after a check) is refused, not opened. Null with errText set on failure.
+std::unique_ptr<QFile> OpenRegularFile(const QString& path, QString* errText);
