@@ -14,7 +14,6 @@
 
 Q_LOGGING_CATEGORY(lcMovieScheme, "lum.player.scheme", QtWarningMsg)
 
-
 namespace {
 
 // Files the host granted are found below this path of the site, by their absolute path.
@@ -49,31 +48,38 @@ QUrl MovieSchemeHandler::OpenSite(const QString& folder, const QByteArray& docum
     const QString canonical = QFileInfo(folder).canonicalFilePath();
     if (canonical.isEmpty() || !QFileInfo(canonical).isDir())
         return QUrl();
-    QString host;
+    QString id;
     do {
-        host = QStringLiteral("m%1%2")
-                   .arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'))
-                   .arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
-    } while (m_sites.contains(host));
+        id = QStringLiteral("%1%2")
+                 .arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'))
+                 .arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
+    } while (m_sites.contains(id));
     const QString name = documentName.isEmpty() ? QStringLiteral("movie.html") : documentName;
     m_sites.insert(
-        host,
+        id,
         Site{canonical == QLatin1String("/") ? QString() : canonical, document, QLatin1Char('/') + name, {}});
     QUrl url;
     url.setScheme(QString::fromLatin1(Scheme));
-    url.setHost(host);
-    url.setPath(QLatin1Char('/') + name);
+    url.setHost(QString::fromLatin1(Host));
+    url.setPath(QLatin1Char('/') + id + QLatin1Char('/') + name);
     return url;
+}
+
+QString MovieSchemeHandler::siteId(const QUrl& url)
+{
+    const QString path = url.path(QUrl::FullyDecoded);
+    const qsizetype end = path.indexOf(QLatin1Char('/'), 1);
+    return end < 0 ? QString() : path.mid(1, end - 1);
 }
 
 void MovieSchemeHandler::CloseSite(const QUrl& siteUrl)
 {
-    m_sites.remove(siteUrl.host());
+    m_sites.remove(siteId(siteUrl));
 }
 
 void MovieSchemeHandler::GrantFile(const QUrl& siteUrl, const QString& absolutePath)
 {
-    auto site = m_sites.find(siteUrl.host());
+    auto site = m_sites.find(siteId(siteUrl));
     if (site != m_sites.end())
         site->granted.insert(QDir::cleanPath(absolutePath));
 }
@@ -81,17 +87,19 @@ void MovieSchemeHandler::GrantFile(const QUrl& siteUrl, const QString& absoluteP
 void MovieSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job)
 {
     const QUrl url = job->requestUrl();
-    const auto site = m_sites.constFind(url.host());
-    // Another site, or a page of another scheme, never reads this site's files.
+    const QString id = siteId(url);
+    const auto site = url.host() == QLatin1String(Host) ? m_sites.constFind(id) : m_sites.constEnd();
+    // A page of another scheme never reads a movie's files.
     const QUrl initiator = job->initiator();
-    const bool foreign = !initiator.isEmpty() && initiator.toString() != QLatin1String("null") &&
-                         (initiator.scheme() != QLatin1String(Scheme) || initiator.host() != url.host());
-    if (site == m_sites.constEnd() || foreign || job->requestMethod() != "GET") {
+    const bool foreign =
+        !initiator.isEmpty() && initiator.toString() != QLatin1String("null") &&
+        (initiator.scheme() != QLatin1String(Scheme) || initiator.host() != QLatin1String(Host));
+    if (id.isEmpty() || site == m_sites.constEnd() || foreign || job->requestMethod() != "GET") {
         qCDebug(lcMovieScheme) << "refused" << url << "from" << initiator;
         job->fail(QWebEngineUrlRequestJob::RequestDenied);
         return;
     }
-    const QString path = url.path(QUrl::FullyDecoded);
+    const QString path = url.path(QUrl::FullyDecoded).mid(id.size() + 1);
     if (path == site->documentPath) {
         auto* buffer = new QBuffer(job);
         buffer->setData(site->document);

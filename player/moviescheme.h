@@ -7,13 +7,16 @@
 #include <QWebEngineUrlSchemeHandler>
 
 // Movies reach their files only through the "lummovie" scheme: each load opens a site
-// lummovie://<random name>/ that answers the movie document and the regular files inside the movie's
+// lummovie://movie/<random id>/ that answers the movie document and the regular files inside the movie's
 // folder (links that lead outside and anything but regular files are not found), plus single files the
-// player's host named to the movie. Pages get no file: access at all.
+// player's host named to the movie. Pages get no file: access at all. All sites share one origin, so a
+// new movie reuses the engine's page process; the unguessable id, retired when the player loads another
+// movie, keeps one movie from another's folder.
 class MovieSchemeHandler : public QWebEngineUrlSchemeHandler
 {
 public:
     static constexpr char Scheme[] = "lummovie";
+    static constexpr char Host[] = "movie";
     // Must run before the application object exists; the player does it when it is linked in.
     static void RegisterScheme();
 
@@ -30,6 +33,7 @@ public:
     void requestStarted(QWebEngineUrlRequestJob* job) override;
 
 private:
+    static QString siteId(const QUrl& url);
     struct Site
     {
         QString folder; // canonical, without a trailing "/"

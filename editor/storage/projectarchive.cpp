@@ -2,6 +2,7 @@
 
 #include "core/inifile.h"
 #include "core/modfso.h"
+#include "core/privatefolder.h"
 #include "games/gamewindow.h"
 #include "shell/editorstate.h"
 #include "storage/modzip.h"
@@ -47,9 +48,8 @@ bool WriteProjectArchive(const QString& path)
 bool ReadProjectArchive(const QString& path)
 {
     InstallReplaceQuestionBox();
-    if (FolderExists_FSO(EditorState.WorkFolder))
-        DeleteFolder_FSO(EditorState.WorkFolder);
-    CreateFolder_FSO(EditorState.WorkFolder);
+    if (!PreparePrivateFolder(EditorState.WorkFolder).ok())
+        return false;
     if (!UnzipArchive(path, EditorState.WorkFolder, QString()))
         return false;
     const QString value = ReadIniValue(QStringLiteral("Main"), QStringLiteral("Game"), configPath());

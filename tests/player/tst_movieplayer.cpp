@@ -360,12 +360,13 @@ private slots:
         QTest::newRow("file XHR outside the folder") << QByteArray("xhr") << QByteArray("file://SECRET");
         QTest::newRow("file XHR of the host name") << QByteArray("xhr") << QByteArray("file:///etc/hostname");
         QTest::newRow("fetch of ../") << QByteArray("fetch") << QByteArray("../secret.txt");
+        QTest::newRow("fetch of ../../") << QByteArray("fetch") << QByteArray("../../secret.txt");
         QTest::newRow("XHR of ../") << QByteArray("xhr") << QByteArray("../secret.txt");
         QTest::newRow("encoded ../") << QByteArray("xhr") << QByteArray("..%2Fsecret.txt");
         QTest::newRow("encoded dots") << QByteArray("xhr") << QByteArray("%2e%2e/secret.txt");
         QTest::newRow("link leading out") << QByteArray("xhr") << QByteArray("data/leak.txt");
         QTest::newRow("picture outside") << QByteArray("img") << QByteArray("file://SECRETPNG");
-        QTest::newRow("file the host never named") << QByteArray("xhr") << QByteArray("/.lum-file/SECRET");
+        QTest::newRow("file the host never named") << QByteArray("xhr") << QByteArray(".lum-file/SECRET");
         QTest::newRow("pipe inside the folder") << QByteArray("xhr") << QByteArray("data/pipe.xml");
         QTest::newRow("folder inside the folder") << QByteArray("xhr") << QByteArray("data");
     }
