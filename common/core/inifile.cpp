@@ -35,12 +35,12 @@ QList<QByteArray> splitLines(const QByteArray& bytes)
 bool readLines(const QString& file, QList<QByteArray>* lines, QString* errText)
 {
     const FileReadResult read = ReadRegularFile(file, MaxIniFileBytes);
-    if (read.error == FileReadError::Missing) {
+    if (read.kind == FileReadError::Missing) {
         lines->clear();
         return true;
     }
-    if (!read.ok()) {
-        *errText = read.errorText;
+    if (!read.ok) {
+        *errText = read.error;
         return false;
     }
     *lines = splitLines(read.bytes);

@@ -16,9 +16,13 @@
 
 namespace {
 
-PrivateFolderResult failure(PrivateFolderError error, const QString& text)
+PrivateFolderResult failure(PrivateFolderError kind, const QString& text)
 {
-    return {error, text};
+    PrivateFolderResult result;
+    result.ok = false;
+    result.error = text;
+    result.kind = kind;
+    return result;
 }
 
 #ifdef Q_OS_UNIX

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/result.h"
+
 #include <QString>
 
 // A scratch folder only this user can reach: a real folder (never a link) owned by the user, mode 0700,
@@ -12,11 +14,10 @@ enum class PrivateFolderError
     CannotCreate, // the folder could not be made or given mode 0700
 };
 
-struct PrivateFolderResult
+// ok and error (why, for beneath the caller's own message) as every Result; kind says which failure.
+struct PrivateFolderResult : Result
 {
-    PrivateFolderError error = PrivateFolderError::None;
-    QString errorText; // why, for beneath the caller's own message; empty on success
-    bool ok() const { return error == PrivateFolderError::None; }
+    PrivateFolderError kind = PrivateFolderError::None;
 };
 
 // Makes path an empty private folder. A symbolic link or a file in its place is removed itself (a link

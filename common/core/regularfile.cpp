@@ -13,11 +13,12 @@
 
 namespace {
 
-FileReadResult failure(FileReadError error, const QString& text)
+FileReadResult failure(FileReadError kind, const QString& text)
 {
     FileReadResult result;
-    result.error = error;
-    result.errorText = text;
+    result.ok = false;
+    result.error = text;
+    result.kind = kind;
     return result;
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/result.h"
+
 #include <QByteArray>
 #include <QString>
 #include <memory>
@@ -16,12 +18,11 @@ enum class FileReadError
     Unreadable  // present but could not be opened or read
 };
 
-struct FileReadResult
+// ok and error (why) as every Result; kind says which failure.
+struct FileReadResult : Result
 {
     QByteArray bytes;
-    FileReadError error = FileReadError::None;
-    QString errorText; // empty when the read succeeded
-    bool ok() const { return error == FileReadError::None; }
+    FileReadError kind = FileReadError::None;
 };
 
 FileReadResult ReadRegularFile(const QString& path, qint64 maxBytes);

@@ -29,7 +29,7 @@ bool isUtf8(const QString& charset)
 bool ReadTextFile(QString& text, const QString& path, const QString& charset, QString& errText)
 {
     const FileReadResult read = ReadRegularFile(path, MaxTextFileBytes);
-    if (!read.ok()) {
+    if (!read.ok) {
         errText = QStringLiteral("Failed to open \"") + path + QLatin1Char('"');
         return false;
     }

@@ -24,7 +24,7 @@ CodeLookupResult LookupCodes(clsSqlDb& db, const QString& table, const QString& 
     if (sql.isEmpty()) {
         result.ok = false;
         result.errorNumber = SQLITE_ERROR;
-        result.errorText = QStringLiteral("Error: %1\r\nno code table %2").arg(SQLITE_ERROR).arg(table);
+        result.error = QStringLiteral("Error: %1\r\nno code table %2").arg(SQLITE_ERROR).arg(table);
         qCDebug(lumDb).noquote() << "LookupCodes: no code table" << table;
         return result;
     }
@@ -33,7 +33,7 @@ CodeLookupResult LookupCodes(clsSqlDb& db, const QString& table, const QString& 
         // A page that fails its check ends the statement early: no partial answer is given.
         result.ok = false;
         result.errorNumber = rs.ErrorNumber();
-        result.errorText = QStringLiteral("Error: %1\r\n%2").arg(rs.ErrorNumber()).arg(rs.ErrorText());
+        result.error = QStringLiteral("Error: %1\r\n%2").arg(rs.ErrorNumber()).arg(rs.ErrorText());
         return result;
     }
     while (!rs.EOF_()) {

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/result.h"
+
 #include <QString>
 
 class clsSqlDb;
@@ -12,12 +14,11 @@ QString LookupCodeText(clsSqlDb& db, const QString& table, const QString& text, 
 // The answer of a lookup that tells "no codes" apart from "could not look": a damaged or unreadable
 // database, a lost connection or an unknown table give ok false with the engine's reason, so the
 // caller can say so instead of storing an empty answer.
-struct CodeLookupResult
+// ok and error ("Error: <number>" CR LF <description>, as the connection's messages read) as every Result.
+struct CodeLookupResult : Result
 {
-    QString codes; // joined by the separator; empty when the text has no row
-    bool ok = true;
+    QString codes;       // joined by the separator; empty when the text has no row
     int errorNumber = 0; // the engine's result code (SQLITE_CORRUPT, SQLITE_NOTADB, ...)
-    QString errorText;   // "Error: <number>" CR LF <description>, as the connection's messages read
 };
 CodeLookupResult LookupCodes(clsSqlDb& db, const QString& table, const QString& text,
                              const QString& separator);

@@ -43,7 +43,7 @@ private slots:
     {
         const QString path = m_dir.filePath(QStringLiteral("new"));
         const PrivateFolderResult result = PreparePrivateFolder(path);
-        QVERIFY2(result.ok(), qPrintable(result.errorText));
+        QVERIFY2(result.ok, qPrintable(result.error));
         verifyPrivate(path);
     }
 
@@ -69,7 +69,7 @@ private slots:
             QVERIFY(QFile::link(victim + QStringLiteral("/sub"), path + QStringLiteral("/to-sub")));
         }
         const PrivateFolderResult result = PreparePrivateFolder(path);
-        QVERIFY2(result.ok(), qPrintable(result.errorText));
+        QVERIFY2(result.ok, qPrintable(result.error));
         verifyPrivate(path);
         QVERIFY(QFile::exists(precious));
         QCOMPARE(entries(victim), QStringList{QStringLiteral("sub")});
@@ -78,14 +78,14 @@ private slots:
     void replacesFileAndOpensUpOwnReadOnlyContent()
     {
         const QString asFile = makeFile(m_dir.filePath(QStringLiteral("plain")));
-        QVERIFY(PreparePrivateFolder(asFile).ok());
+        QVERIFY(PreparePrivateFolder(asFile).ok);
         verifyPrivate(asFile);
 
         const QString open = m_dir.filePath(QStringLiteral("open"));
         makeFile(open + QStringLiteral("/locked/inner.txt"));
         QVERIFY(QFile::setPermissions(open + QStringLiteral("/locked"), QFile::ReadOwner | QFile::ExeOwner));
         QVERIFY(QFile::setPermissions(open, QFile::Permissions(0x7777)));
-        QVERIFY(PreparePrivateFolder(open).ok());
+        QVERIFY(PreparePrivateFolder(open).ok);
         verifyPrivate(open);
     }
 
@@ -97,16 +97,16 @@ private slots:
         const QString theirs = makeFile(path + QStringLiteral("/theirs.txt"));
         QCOMPARE(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
         const PrivateFolderResult result = PreparePrivateFolder(path);
-        QCOMPARE(result.error, PrivateFolderError::ForeignOwner);
-        QVERIFY(result.errorText.contains(path));
+        QCOMPARE(result.kind, PrivateFolderError::ForeignOwner);
+        QVERIFY(result.error.contains(path));
         QVERIFY(QFile::exists(theirs));
     }
 
     void refusesMissingParent()
     {
         const PrivateFolderResult result = PreparePrivateFolder(m_dir.filePath(QStringLiteral("none/work")));
-        QCOMPARE(result.error, PrivateFolderError::NoPath);
-        QVERIFY(!result.errorText.isEmpty());
+        QCOMPARE(result.kind, PrivateFolderError::NoPath);
+        QVERIFY(!result.error.isEmpty());
     }
 };
 

@@ -196,7 +196,7 @@ private slots:
             }
             ++failed;
             QVERIFY(result.errorNumber != 0);
-            QVERIFY(result.errorText.startsWith(QStringLiteral("Error: %1\r\n").arg(result.errorNumber)));
+            QVERIFY(result.error.startsWith(QStringLiteral("Error: %1\r\n").arg(result.errorNumber)));
             QVERIFY(result.codes.isEmpty());
         }
         QVERIFY(failed > 0);
