@@ -1,5 +1,7 @@
 #include "player/movieplayer.h"
 
+#include "player/moviescheme.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -10,7 +12,6 @@
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QTemporaryFile>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebChannel>
@@ -29,17 +30,27 @@ namespace {
 
 const char kBridgeScriptName[] = "lum-fscommand";
 
-// data: URLs above about 2 MB are refused by the engine; bigger movies go through a temporary file.
-constexpr qsizetype kMaxInlineMovieBytes = 1400 * 1024;
+// The scheme is registered before any application object exists, as the engine requires; the Chromium
+// switches must be in place before the engine starts. The games need no WebRTC: with these switches it
+// sends nothing over UDP (no proxy is ever set), whatever a page asks for.
+const bool kEngineSetUp = [] {
+    MovieSchemeHandler::RegisterScheme();
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    const QByteArray flag = QByteArrayLiteral("--force-webrtc-ip-handling-policy=disable_non_proxied_udp");
+    if (!flags.contains(flag))
+        flags += (flags.isEmpty() ? QByteArray() : QByteArrayLiteral(" ")) + flag;
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+    return true;
+}();
 
+// Movies read their own files through our scheme and nothing else: no file:, qrc: or network URL.
 bool isLocalScheme(const QString& scheme)
 {
-    return scheme == QLatin1String("file") || scheme == QLatin1String("qrc") ||
-           scheme == QLatin1String("data") || scheme == QLatin1String("blob") ||
-           scheme == QLatin1String("about");
+    return scheme == QLatin1String(MovieSchemeHandler::Scheme) || scheme == QLatin1String("data") ||
+           scheme == QLatin1String("blob") || scheme == QLatin1String("about");
 }
 
-// Movies are local documents: any request that would leave the machine is refused.
+// Any request that would leave the movie's own files is refused.
 class LocalOnlyInterceptor : public QWebEngineUrlRequestInterceptor
 {
 public:
@@ -58,12 +69,18 @@ QWebEngineProfile* movieProfile()
 {
     static QPointer<QWebEngineProfile> profile;
     if (!profile) {
+        Q_UNUSED(kEngineSetUp);
         profile = new QWebEngineProfile(QCoreApplication::instance());
         profile->setUrlRequestInterceptor(new LocalOnlyInterceptor(profile));
+        profile->installUrlSchemeHandler(MovieSchemeHandler::Scheme, new MovieSchemeHandler(profile));
         profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
         profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
         QWebEngineSettings* s = profile->settings();
-        s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+        s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+        s->setAttribute(QWebEngineSettings::AllowRunningInsecureContent, false);
+        s->setAttribute(QWebEngineSettings::WebRTCPublicInterfacesOnly, true);
+        s->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, false);
+        s->setAttribute(QWebEngineSettings::AllowGeolocationOnInsecureOrigins, false);
         s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
         s->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
         s->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
@@ -80,11 +97,17 @@ QWebEngineProfile* movieProfile()
     return profile;
 }
 
+MovieSchemeHandler* movieScheme()
+{
+    return static_cast<MovieSchemeHandler*>(const_cast<QWebEngineUrlSchemeHandler*>(
+        movieProfile()->urlSchemeHandler(MovieSchemeHandler::Scheme)));
+}
+
 // Runs in every document from its first instant: fscommand() queues calls until the transport to the
 // player is there, then forwards them in order, tagged with the load they belong to. The calls go
 // straight out as web-channel method calls, without waiting for the channel's own start-up exchange,
-// so a command costs one message. fetch() of local files goes through XMLHttpRequest, because the
-// engine's fetch refuses file URLs.
+// so a command costs one message. fetch() of the movie's own files goes through XMLHttpRequest, because
+// the engine's fetch refuses schemes of ours.
 QString bridgeScript(quint64 generation, int method)
 {
     static const char body[] = R"JS(
@@ -119,7 +142,7 @@ QString bridgeScript(quint64 generation, int method)
       var raw = (typeof input === "string" || input instanceof URL) ? String(input) : input.url;
       var url;
       try { url = new URL(raw, document.baseURI); } catch (e) { return nativeFetch.apply(window, arguments); }
-      if (url.protocol !== "file:") return nativeFetch.apply(window, arguments);
+      if (url.protocol !== "SCHEME:") return nativeFetch.apply(window, arguments);
       return new Promise(function (resolve, reject) {
         var x = new XMLHttpRequest();
         x.open("GET", url.href);
@@ -135,6 +158,7 @@ QString bridgeScript(quint64 generation, int method)
     QString js = QString::fromUtf8(body);
     js.replace(QStringLiteral("GENERATION"), QString::number(generation));
     js.replace(QStringLiteral("METHOD"), QString::number(method));
+    js.replace(QStringLiteral("SCHEME"), QString::fromLatin1(MovieSchemeHandler::Scheme));
     return js;
 }
 
@@ -146,19 +170,6 @@ bool looksLikeMovieDocument(const QByteArray& bytes)
     if (bytes.startsWith("FWS") || bytes.startsWith("CWS") || bytes.startsWith("ZWS"))
         return false;
     return !bytes.left(4096).contains('\0');
-}
-
-QString withBaseElement(QString html, const QUrl& base)
-{
-    const QString tag = QStringLiteral("<base href=\"%1\">").arg(base.toString(QUrl::FullyEncoded));
-    QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("<head(\\s[^>]*)?>"), QRegularExpression::CaseInsensitiveOption)
-            .match(html);
-    if (!m.hasMatch())
-        m = QRegularExpression(QStringLiteral("<!doctype[^>]*>"), QRegularExpression::CaseInsensitiveOption)
-                .match(html);
-    html.insert(m.hasMatch() ? m.capturedEnd() : 0, tag);
-    return html;
 }
 
 QString xmlText(const QString& s)
@@ -222,6 +233,7 @@ MoviePlayer::MoviePlayer(QWidget* parent) : QWidget(parent)
 
 MoviePlayer::~MoviePlayer()
 {
+    closeSite();
     // The page goes before the channel and the bridge it talks to.
     delete m_view;
 }
@@ -252,7 +264,7 @@ void MoviePlayer::setMovie(const QString& path)
         clearView();
         return;
     }
-    startLoad(bytes, info.absolutePath());
+    startLoad(bytes, info.absolutePath(), info.fileName());
 }
 
 void MoviePlayer::setMovieData(const QByteArray& html, const QString& baseFolder)
@@ -262,47 +274,38 @@ void MoviePlayer::setMovieData(const QByteArray& html, const QString& baseFolder
         clearView();
         return;
     }
-    startLoad(html, QFileInfo(baseFolder).absoluteFilePath());
+    startLoad(html, QFileInfo(baseFolder).absoluteFilePath(), QStringLiteral("movie.html"));
 }
 
-void MoviePlayer::startLoad(const QByteArray& bytes, const QString& baseFolder)
+void MoviePlayer::startLoad(const QByteArray& bytes, const QString& baseFolder, const QString& name)
 {
     ++m_generation;
     installBridgeScript();
-    m_hasMovie = true;
-    m_loading = true;
-    m_loadedOk = false;
-
-    QString html = QString::fromUtf8(bytes);
-    if (html.startsWith(QChar(0xFEFF)))
-        html.remove(0, 1);
-    QString folder = baseFolder;
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    const QUrl base = QUrl::fromLocalFile(folder);
-
-    if (bytes.size() <= kMaxInlineMovieBytes) {
-        m_bigMovie.reset();
-        m_page->setHtml(html, base);
-        return;
-    }
-    auto temp = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/lum-movie-XXXXXX.html"));
-    if (!temp->open() || temp->write(withBaseElement(html, base).toUtf8()) < 0 || !temp->flush()) {
-        qCWarning(lcMovie) << "cannot stage a large movie in" << QDir::tempPath();
+    closeSite();
+    m_site = movieScheme()->OpenSite(baseFolder, bytes, name);
+    if (m_site.isEmpty()) {
+        qCDebug(lcMovie) << "no folder for the movie at" << baseFolder;
         clearView();
         return;
     }
-    temp->close();
-    const QUrl url = QUrl::fromLocalFile(temp->fileName());
-    m_bigMovie = std::move(temp);
-    m_page->load(url);
+    m_hasMovie = true;
+    m_loading = true;
+    m_loadedOk = false;
+    m_page->load(m_site);
+}
+
+void MoviePlayer::closeSite()
+{
+    if (!m_site.isEmpty() && movieProfile())
+        movieScheme()->CloseSite(m_site);
+    m_site.clear();
 }
 
 void MoviePlayer::clearView()
 {
     ++m_generation;
     installBridgeScript();
-    m_bigMovie.reset();
+    closeSite();
     m_hasMovie = false;
     m_loading = false;
     m_loadedOk = false;
@@ -408,7 +411,12 @@ QString MoviePlayer::CallFunction(const QString& request)
         } else if (!inArguments) {
             continue;
         } else if (tag == QLatin1String("string")) {
-            args.append(xml.readElementText());
+            const QString text = xml.readElementText();
+            // A picture the host names by its path (the background preview) may lie outside the movie's
+            // folder: the host's call lets the movie read that one file.
+            if (!m_site.isEmpty() && QDir::isAbsolutePath(text) && QFileInfo(text).isFile())
+                movieScheme()->GrantFile(m_site, text);
+            args.append(text);
         } else if (tag == QLatin1String("number")) {
             args.append(xml.readElementText().toDouble());
         } else if (tag == QLatin1String("true") || tag == QLatin1String("false")) {

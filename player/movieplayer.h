@@ -1,11 +1,11 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <QUrl>
 #include <QVariant>
 #include <QWidget>
 #include <memory>
 
-class QTemporaryFile;
 class QWebChannel;
 class QWebEngineView;
 class MovieBridge;
@@ -22,7 +22,8 @@ public:
     ~MoviePlayer() override;
 
     // The `Movie` property: loads the file as HTML with its folder as base URL; a missing or unreadable
-    // file leaves the view empty.
+    // file leaves the view empty. The page reads regular files inside that folder (and the files the
+    // host names in CallFunction string arguments) and nothing else on the machine.
     void setMovie(const QString& path);
     QString Movie() const;
     // A movie held in memory (the standalone program's compiled-in game); relative files resolve
@@ -50,7 +51,8 @@ signals:
 
 private:
     friend class MovieBridge;
-    void startLoad(const QByteArray& html, const QString& baseFolder);
+    void startLoad(const QByteArray& html, const QString& baseFolder, const QString& name);
+    void closeSite();
     void clearView();
     void installBridgeScript();
     void deliverCommand(quint64 generation, const QString& command, const QString& args);
@@ -60,7 +62,8 @@ private:
     MoviePage* m_page = nullptr;
     QWebChannel* m_channel = nullptr;
     MovieBridge* m_bridge = nullptr;
-    std::unique_ptr<QTemporaryFile> m_bigMovie;
+    // The scheme site the current movie was opened at (its document's URL); empty without a movie.
+    QUrl m_site;
     QString m_movie;
     // Each load gets a new generation; commands of a movie that was replaced are dropped.
     quint64 m_generation = 0;

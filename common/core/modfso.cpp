@@ -325,6 +325,19 @@ bool DeleteFile_FSO(const QString& path)
 
 bool DeleteFolder_FSO(const QString& folder)
 {
+    // A link named as the folder goes itself: what it points to is not the caller's to delete.
+    const QString named = stripTrailingSlash(folder);
+    if (!named.isEmpty() && QFileInfo(named).isSymLink()) {
+        if (!QFileInfo(named).isDir()) {
+            traceNotFound("DeleteFolder_FSO", "Folder", folder);
+            return false;
+        }
+        std::error_code ec;
+        fs::remove(toFs(named), ec);
+        if (ec)
+            return fail("DeleteFolder_FSO", ec, QString());
+        return true;
+    }
     const QString longPath = ToLongPath(folder);
     if (longPath.isEmpty() || !FolderExists_FSO(longPath)) {
         traceNotFound("DeleteFolder_FSO", "Folder", folder);

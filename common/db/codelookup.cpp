@@ -2,6 +2,8 @@
 
 #include "clssqldb.h"
 
+#include <sqlcipher/sqlite3.h>
+
 QString CodeLookupSql(const QString& table)
 {
     QString name;
@@ -14,20 +16,36 @@ QString CodeLookupSql(const QString& table)
     return QStringLiteral("SELECT DECRYPT(Code) FROM %1 WHERE DECRYPT(Text) = ?").arg(name);
 }
 
-QString LookupCodeText(clsSqlDb& db, const QString& table, const QString& text, const QString& separator)
+CodeLookupResult LookupCodes(clsSqlDb& db, const QString& table, const QString& text,
+                             const QString& separator)
 {
+    CodeLookupResult result;
     const QString sql = CodeLookupSql(table);
     if (sql.isEmpty()) {
-        qCDebug(lumDb).noquote() << "LookupCodeText: no code table" << table;
-        return QString();
+        result.ok = false;
+        result.errorNumber = SQLITE_ERROR;
+        result.error = QStringLiteral("Error: %1\r\nno code table %2").arg(SQLITE_ERROR).arg(table);
+        qCDebug(lumDb).noquote() << "LookupCodes: no code table" << table;
+        return result;
     }
     clsSqlDb::ResultSet rs = db.Exec(sql, {text});
-    QString result;
+    if (rs.ErrorNumber() != 0) {
+        // A page that fails its check ends the statement early: no partial answer is given.
+        result.ok = false;
+        result.errorNumber = rs.ErrorNumber();
+        result.error = QStringLiteral("Error: %1\r\n%2").arg(rs.ErrorNumber()).arg(rs.ErrorText());
+        return result;
+    }
     while (!rs.EOF_()) {
-        if (!result.isEmpty())
-            result += separator;
-        result += rs.Value(0);
+        if (!result.codes.isEmpty())
+            result.codes += separator;
+        result.codes += rs.Value(0);
         rs.MoveNext();
     }
     return result;
+}
+
+QString LookupCodeText(clsSqlDb& db, const QString& table, const QString& text, const QString& separator)
+{
+    return LookupCodes(db, table, text, separator).codes;
 }

@@ -2,6 +2,7 @@
 
 #include "core/inifile.h"
 #include "core/modfso.h"
+#include "core/privatefolder.h"
 #include "games/gamewindow.h"
 #include "shell/editorstate.h"
 #include "storage/modzip.h"
@@ -58,11 +59,13 @@ Result WriteProjectArchive(const QString& path)
 Result ReadProjectArchive(const QString& path)
 {
     InstallReplaceQuestionBox();
-    if (FolderExists_FSO(EditorState.WorkFolder))
-        DeleteFolder_FSO(EditorState.WorkFolder);
-    CreateFolder_FSO(EditorState.WorkFolder);
-    if (!UnzipArchive(path, EditorState.WorkFolder, QString()))
-        return Result::failure(QStringLiteral("檔案已損壞或不是本程式的專案檔：") + path);
+    const PrivateFolderResult prepared = PreparePrivateFolder(EditorState.WorkFolder);
+    if (!prepared)
+        return Result::failure(prepared.error);
+    QString unzipError;
+    if (!UnzipArchive(path, EditorState.WorkFolder, QString(), unzipError))
+        return Result::failure(QStringLiteral("檔案已損壞或不是本程式的專案檔：") + path +
+                               QStringLiteral("\n") + unzipError);
     const QString value = ReadIniValue(QStringLiteral("Main"), QStringLiteral("Game"), configPath());
     static const QStringList games = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
                                       QStringLiteral("4"), QStringLiteral("5")};

@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QStorageInfo>
 #include <QStringList>
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -206,52 +208,85 @@ struct PlannedEntry
     bool isFolder;
     qint64 modified;
     bool hasModified;
+    zip_uint64_t declaredSize;
+};
+
+// What one unpack made, so a failed one can take it back; and why it failed.
+struct UnpackLog
+{
+    QStringList made; // in the order made: folders before what they hold
+    QString error;
+    bool fail(const QString& why)
+    {
+        if (error.isEmpty())
+            error = why;
+        qCDebug(lumZip).noquote() << QStringLiteral("Unzip Failed: ") + why;
+        return false;
+    }
+    void undo()
+    {
+        for (auto it = made.crbegin(); it != made.crend(); ++it) {
+            const QFileInfo info(*it);
+            if (info.isDir() && !info.isSymLink())
+                QDir().rmdir(*it);
+            else
+                QFile::remove(*it);
+        }
+        made.clear();
+    }
 };
 
 // Creates the folders of relative below target; refuses to go through a symbolic link, which could lead
 // outside the target folder.
-bool makeFolders(const QString& target, const QString& relative)
+bool makeFolders(const QString& target, const QString& relative, UnpackLog* log)
 {
     QString path = target;
     for (const QString& part : relative.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
         path += QLatin1Char('/') + part;
         const QFileInfo info(path);
-        if (info.isSymLink()) {
-            qCDebug(lumZip).noquote() << QStringLiteral("Unzip Failed: symbolic link in the way - ") + path;
-            return false;
-        }
+        if (info.isSymLink())
+            return log->fail(QStringLiteral("symbolic link in the way - ") + path);
         if (info.isDir())
             continue;
-        if (info.exists() || !QDir().mkdir(path)) {
-            qCDebug(lumZip).noquote() << QStringLiteral("Unzip Failed: cannot create folder ") + path;
-            return false;
-        }
+        if (info.exists() || !QDir().mkdir(path))
+            return log->fail(QStringLiteral("cannot create folder ") + path);
+        log->made << path;
     }
     return true;
 }
 
-bool extractFile(zip_t* archive, const PlannedEntry& entry, const QString& path, EventPump* pump)
+bool extractFile(zip_t* archive, const PlannedEntry& entry, const QString& path, EventPump* pump,
+                 UnpackLog* log)
 {
     zip_file_t* in = zip_fopen_index(archive, entry.index, 0);
-    if (!in) {
-        qCDebug(lumZip).noquote() << QStringLiteral("Unzip Failed: ") + entry.entryName +
-                                         QStringLiteral(" - ") + zipErrorText(archive);
-        return false;
-    }
+    if (!in)
+        return log->fail(entry.entryName + QStringLiteral(" - ") + zipErrorText(archive));
+    const bool existed = QFileInfo::exists(path);
     QFile out(path);
     bool ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
+    if (ok && !existed)
+        log->made << path;
+    if (!ok)
+        log->fail(QStringLiteral("cannot write ") + path);
     QByteArray buffer(ChunkBytes, Qt::Uninitialized);
+    zip_uint64_t written = 0;
     while (ok) {
         const zip_int64_t got = zip_fread(in, buffer.data(), zip_uint64_t(buffer.size()));
         if (got < 0) {
-            qCDebug(lumZip).noquote() << QStringLiteral("Unzip Failed: ") + entry.entryName +
-                                             QStringLiteral(" - ") +
-                                             QString::fromLocal8Bit(zip_file_strerror(in));
-            ok = false;
+            ok = log->fail(entry.entryName + QStringLiteral(" - ") +
+                           QString::fromLocal8Bit(zip_file_strerror(in)));
         } else if (got == 0) {
             break;
+        } else if (written + zip_uint64_t(got) > entry.declaredSize) {
+            // The archive's directory promised less: a hostile entry could fill the disk.
+            ok = log->fail(QStringLiteral("%1 holds more than the %2 bytes it declares")
+                               .arg(entry.entryName)
+                               .arg(entry.declaredSize));
         } else {
+            written += zip_uint64_t(got);
             ok = out.write(buffer.constData(), got) == got;
+            if (!ok)
+                log->fail(QStringLiteral("cannot write ") + path + QStringLiteral(" - ") + out.errorString());
         }
         pump->pump();
     }
@@ -259,10 +294,8 @@ bool extractFile(zip_t* archive, const PlannedEntry& entry, const QString& path,
     if (ok && entry.hasModified)
         out.setFileTime(QDateTime::fromSecsSinceEpoch(entry.modified), QFileDevice::FileModificationTime);
     out.close();
-    if (!ok) {
-        qCDebug(lumZip).noquote() << QStringLiteral("Unzip Failed: cannot write ") + path;
+    if (!ok)
         QFile::remove(path);
-    }
     return ok;
 }
 
@@ -363,19 +396,16 @@ bool ZipFolder(const QString& SrcFolder, const QString& DestPath, const QString&
     return true;
 }
 
-bool UnzipArchive(const QString& archivePath, const QString& folder, const QString& password)
+namespace {
+
+bool unpack(const QString& archivePath, const QString& folder, const QString& password, UnpackLog* log)
 {
-    if (archivePath.isEmpty() || folder.isEmpty() || !QFileInfo(archivePath).isFile()) {
-        qCDebug(lumZip).noquote() << QStringLiteral("Unzip Failed: no archive - ") + archivePath;
-        return false;
-    }
+    if (archivePath.isEmpty() || folder.isEmpty() || !QFileInfo(archivePath).isFile())
+        return log->fail(QStringLiteral("no archive - ") + archivePath);
     int openError = 0;
     zip_t* archive = zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, &openError);
-    if (!archive) {
-        qCDebug(lumZip).noquote() << QStringLiteral("Unzip Failed: ") + archivePath + QStringLiteral(" - ") +
-                                         openErrorText(openError);
-        return false;
-    }
+    if (!archive)
+        return log->fail(archivePath + QStringLiteral(" - ") + openErrorText(openError));
     if (!password.isEmpty())
         zip_set_default_password(archive, password.toUtf8().constData());
 
@@ -383,13 +413,13 @@ bool UnzipArchive(const QString& archivePath, const QString& folder, const QStri
     std::vector<PlannedEntry> plan;
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     bool ok = count >= 0;
+    zip_uint64_t declaredTotal = 0;
     for (zip_int64_t i = 0; ok && i < count; ++i) {
         zip_stat_t st;
         zip_stat_init(&st);
-        if (zip_stat_index(archive, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) {
-            qCDebug(lumZip).noquote()
-                << QStringLiteral("Unzip Failed: unreadable entry - ") + zipErrorText(archive);
-            ok = false;
+        if (zip_stat_index(archive, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
+            !(st.valid & ZIP_STAT_SIZE)) {
+            ok = log->fail(QStringLiteral("unreadable entry - ") + zipErrorText(archive));
             break;
         }
         const QString entryName = QString::fromUtf8(st.name);
@@ -400,24 +430,25 @@ bool UnzipArchive(const QString& archivePath, const QString& folder, const QStri
         zip_file_get_external_attributes(archive, zip_uint64_t(i), 0, &opsys, &attributes);
         const bool symLink = opsys == ZIP_OPSYS_UNIX && ((attributes >> 16) & UnixTypeMask) == UnixSymLink;
         const bool encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
+        declaredTotal += std::min<zip_uint64_t>(st.size, zip_uint64_t(MaxUnpackedBytes) + 1);
         if (relative.isNull()) {
-            qCDebug(lumZip).noquote()
-                << QStringLiteral("Unzip Failed: entry outside the folder - ") + entryName;
-            ok = false;
+            ok = log->fail(QStringLiteral("entry outside the folder - ") + entryName);
         } else if (symLink) {
-            qCDebug(lumZip).noquote() << QStringLiteral("Unzip Failed: symbolic link entry - ") + entryName;
-            ok = false;
+            ok = log->fail(QStringLiteral("symbolic link entry - ") + entryName);
         } else if (encrypted &&
                    (password.isEmpty() || !zip_encryption_method_supported(st.encryption_method, 0))) {
-            qCDebug(lumZip).noquote() << QStringLiteral("Unzip Failed: encrypted entry - ") + entryName;
-            ok = false;
+            ok = log->fail(QStringLiteral("encrypted entry - ") + entryName);
         } else if (!isFolder && (st.valid & ZIP_STAT_COMP_METHOD) &&
                    !zip_compression_method_supported(st.comp_method, 0)) {
-            qCDebug(lumZip).noquote() << QStringLiteral("Unzip Failed: unknown compression - ") + entryName;
-            ok = false;
+            ok = log->fail(QStringLiteral("unknown compression - ") + entryName);
+        } else if (declaredTotal > zip_uint64_t(MaxUnpackedBytes)) {
+            ok =
+                log->fail(QStringLiteral("the archive would unpack to more than %1 MB, more than any project "
+                                         "holds")
+                              .arg(MaxUnpackedBytes / (1024 * 1024)));
         } else {
             plan.push_back({zip_uint64_t(i), entryName, relative, isFolder, qint64(st.mtime),
-                            (st.valid & ZIP_STAT_MTIME) != 0});
+                            (st.valid & ZIP_STAT_MTIME) != 0, isFolder ? 0 : st.size});
         }
     }
 
@@ -427,7 +458,16 @@ bool UnzipArchive(const QString& archivePath, const QString& folder, const QStri
         target = QFileInfo(folder).canonicalFilePath();
         ok = ok && !target.isEmpty();
         if (!ok)
-            qCDebug(lumZip).noquote() << QStringLiteral("Unzip Failed: cannot create ") + folder;
+            log->fail(QStringLiteral("cannot create ") + folder);
+    }
+    if (ok) {
+        const QStorageInfo storage(target);
+        const qint64 available = storage.bytesAvailable();
+        if (storage.isValid() && available >= 0 && declaredTotal > zip_uint64_t(available))
+            ok = log->fail(QStringLiteral("the archive needs %1 MB but only %2 MB are free in %3")
+                               .arg(qint64(declaredTotal / (1024 * 1024)))
+                               .arg(available / (1024 * 1024))
+                               .arg(target));
     }
 
     EventPump pump;
@@ -436,19 +476,18 @@ bool UnzipArchive(const QString& archivePath, const QString& folder, const QStri
         if (!ok)
             break;
         if (entry.isFolder) {
-            ok = makeFolders(target, entry.relative);
+            ok = makeFolders(target, entry.relative, log);
             continue;
         }
         const int slash = entry.relative.lastIndexOf(QLatin1Char('/'));
-        if (slash > 0 && !makeFolders(target, entry.relative.left(slash))) {
+        if (slash > 0 && !makeFolders(target, entry.relative.left(slash), log)) {
             ok = false;
             break;
         }
         const QString path = target + QLatin1Char('/') + entry.relative;
         const QFileInfo existing(path);
         if (existing.isSymLink() || existing.isDir()) {
-            qCDebug(lumZip).noquote() << QStringLiteral("Unzip Failed: cannot replace ") + path;
-            ok = false;
+            ok = log->fail(QStringLiteral("cannot replace ") + path);
             break;
         }
         if (existing.exists()) {
@@ -461,8 +500,30 @@ bool UnzipArchive(const QString& archivePath, const QString& folder, const QStri
             if (answer != ReplaceAnswer::Yes)
                 continue;
         }
-        ok = extractFile(archive, entry, path, &pump);
+        ok = extractFile(archive, entry, path, &pump, log);
     }
     zip_discard(archive);
+    if (!ok && log->error.isEmpty())
+        log->fail(QStringLiteral("cannot read ") + archivePath);
+    return ok;
+}
+
+} // namespace
+
+bool UnzipArchive(const QString& archivePath, const QString& folder, const QString& password)
+{
+    QString ignored;
+    return UnzipArchive(archivePath, folder, password, ignored);
+}
+
+bool UnzipArchive(const QString& archivePath, const QString& folder, const QString& password,
+                  QString& errText)
+{
+    UnpackLog log;
+    const bool ok = unpack(archivePath, folder, password, &log);
+    if (!ok) {
+        log.undo();
+        errText = log.error;
+    }
     return ok;
 }

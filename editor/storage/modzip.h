@@ -19,7 +19,15 @@ bool ZipFolder(const QString& SrcFolder, const QString& DestPath, const QString&
 // before anything is written: an entry that is absolute, has a ".." part, is a symbolic link, or is
 // encrypted without a password given makes the unpack fail with nothing written. False as well for a
 // damaged file or one that is no ZIP archive.
+// Bounds: the sizes the entries declare must add up to no more than MaxUnpackedBytes and fit the free
+// space of the folder's file system, and an entry that yields more bytes than it declares is stopped.
+// On any failure the files and folders this call made are removed again; errText says why.
 bool UnzipArchive(const QString& archive, const QString& folder, const QString& password);
+bool UnzipArchive(const QString& archive, const QString& folder, const QString& password, QString& errText);
+
+// The most a project can hold unpacked: fifty five-minute recordings as WAV (8-bit mono 44100 Hz, about
+// 13 MB each) and MP3, background music and pictures stay well below 1 GiB.
+constexpr qint64 MaxUnpackedBytes = qint64(1) << 30;
 
 // True when the folder exists and can be searched.
 bool FolderFound(const QString& folder);

@@ -6,6 +6,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
+#include <sys/types.h>
 
 namespace {
 
@@ -251,6 +253,108 @@ private slots:
         QVERIFY(process.waitForFinished(10000));
         QCOMPARE(process.exitStatus(), QProcess::CrashExit);
         QVERIFY(!QFile::exists(mp3));
+    }
+
+    // Inputs a stranger could hand the encoder, and what each must do.
+    void sameFileForBothIsRefused_data()
+    {
+        QTest::addColumn<bool>("throughLink");
+        QTest::newRow("same path") << false;
+        QTest::newRow("output is a link to the input") << true;
+    }
+    void sameFileForBothIsRefused()
+    {
+        QFETCH(bool, throughLink);
+        const QString folder = dir.filePath(QStringLiteral("same-%1").arg(throughLink));
+        QVERIFY(QDir().mkpath(folder));
+        const QString wav = folder + QStringLiteral("/0001.wav");
+        const QByteArray bytes = MakeWavFile(SineU8(44100, 440, 0.2), 1, 44100, 8);
+        QVERIFY(WriteAll(wav, bytes));
+        QString mp3 = wav;
+        if (throughLink) {
+            mp3 = folder + QStringLiteral("/0001.mp3");
+            QVERIFY(QFile::link(wav, mp3));
+        }
+        const Run run = Encode(wav, mp3);
+        QVERIFY(run.exitCode > 0);
+        QVERIFY(!run.errors.isEmpty());
+        QCOMPARE(ReadAll(wav), bytes);
+        QVERIFY(PartFiles(folder).isEmpty());
+    }
+
+    void endlessInputIsBounded()
+    {
+        const QString folder = dir.filePath(QStringLiteral("endless"));
+        QVERIFY(QDir().mkpath(folder));
+        QByteArray header = MakeWavFile(QByteArray(), 1, 44100, 8);
+        header.replace(header.size() - 4, 4, QByteArray("\xFF\xFF\xFF\xFF", 4)); // length left open
+        QVERIFY(WriteAll(folder + QStringLiteral("/header.wav"), header));
+        const QString mp3 = folder + QStringLiteral("/0001.mp3");
+        QProcess feed;
+        feed.setWorkingDirectory(folder);
+        feed.start(QStringLiteral("sh"),
+                   {QStringLiteral("-c"),
+                    QStringLiteral("{ cat header.wav; cat /dev/zero; } | \"$0\" /dev/stdin \"$1\""),
+                    Mp3EncoderPath(EditorFolder), mp3});
+        QVERIFY(feed.waitForFinished(120000));
+        QVERIFY(feed.exitCode() > 0);
+        QVERIFY(feed.readAllStandardError().contains("longer"));
+        QVERIFY(!QFile::exists(mp3));
+        QVERIFY(PartFiles(folder).isEmpty());
+    }
+
+    void terminatedEncoderRemovesItsTemporaryFile_data()
+    {
+        QTest::addColumn<bool>("interrupt");
+        QTest::newRow("SIGTERM") << false;
+        QTest::newRow("SIGINT") << true;
+    }
+    void terminatedEncoderRemovesItsTemporaryFile()
+    {
+        QFETCH(bool, interrupt);
+        const QString folder = dir.filePath(QStringLiteral("terminated-%1").arg(interrupt));
+        QVERIFY(QDir().mkpath(folder));
+        const QString wav = folder + QStringLiteral("/long.wav");
+        QVERIFY(WriteAll(wav, MakeWavFile(SineU8(44100, 440, 290.0), 1, 44100, 8)));
+        QProcess process;
+        process.start(Mp3EncoderPath(EditorFolder), {wav, folder + QStringLiteral("/long.mp3")});
+        QVERIFY(process.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(!PartFiles(folder).isEmpty(), 10000);
+        ::kill(pid_t(process.processId()), interrupt ? SIGINT : SIGTERM);
+        QVERIFY(process.waitForFinished(10000));
+        QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+        QVERIFY(PartFiles(folder).isEmpty());
+        QVERIFY(!QFile::exists(folder + QStringLiteral("/long.mp3")));
+    }
+
+    void shortDataIsReported()
+    {
+        const QString folder = dir.filePath(QStringLiteral("short"));
+        QVERIFY(QDir().mkpath(folder));
+        QByteArray bytes = MakeWavFile(SineU8(44100, 440, 0.5), 1, 44100, 8);
+        bytes.chop(bytes.size() / 2); // the header still declares the whole half second
+        const QString wav = folder + QStringLiteral("/cut.wav");
+        QVERIFY(WriteAll(wav, bytes));
+        const QString mp3 = folder + QStringLiteral("/cut.mp3");
+        const Run run = Encode(wav, mp3);
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(run.errors.contains(QFile::encodeName(wav)));
+        QVERIFY(run.errors.contains("before the end"));
+        QVERIFY(QFileInfo(mp3).size() > 0);
+    }
+
+    void longestFileNameIsWritten()
+    {
+        const QString folder = dir.filePath(QStringLiteral("longname"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString wav = folder + QStringLiteral("/in.wav");
+        QVERIFY(WriteAll(wav, MakeWavFile(SineU8(44100, 440, 0.2), 1, 44100, 8)));
+        const QString mp3 =
+            folder + QLatin1Char('/') + QString(247, QLatin1Char('n')) + QStringLiteral(".mp3");
+        const Run run = Encode(wav, mp3);
+        QVERIFY2(run.exitCode == 0, run.errors.constData());
+        QVERIFY(QFileInfo(mp3).size() > 0);
+        QVERIFY(PartFiles(folder).isEmpty());
     }
 
     void editorStartsTheEncoderWithoutWaiting()

@@ -216,6 +216,15 @@ private slots:
         QVERIFY(!DeleteFolder_FSO(root() + "never"));
     }
 
+    void deleteFolderRemovesALinkNotItsTarget()
+    {
+        touch(QStringLiteral("target/precious.txt"));
+        QVERIFY(QFile::link(root() + "target", root() + "linked"));
+        QVERIFY(DeleteFolder_FSO(root() + "linked/"));
+        QVERIFY(!QFileInfo(root() + "linked").isSymLink());
+        QVERIFY(QFile::exists(root() + "target/precious.txt"));
+    }
+
     void deleteFolderKeepsReadOnlyContent()
     {
         touch(QStringLiteral("w/keep.txt"));

@@ -139,6 +139,69 @@ private slots:
         QCOMPARE(LookupCodeText(db, QStringLiteral("Char"), QStringLiteral("日"), QStringLiteral(",")),
                  QString());
     }
+    // A database with damaged pages: the key and the first page are sound, so it connects, but the
+    // lookups must fail with the engine's reason rather than answer "no codes".
+    void damagedDatabaseFailsLookups()
+    {
+        QList<CodeRow> rows;
+        for (int i = 0; i < 4000; ++i)
+            rows.append({QString(QChar(0x4E01 + i)), QStringLiteral("code%1").arg(i)});
+        rows.append({QStringLiteral("一"), QStringLiteral("m")});
+        rows.append({QStringLiteral("龜"), QStringLiteral("nxu")});
+        rows.append({QStringLiteral("學"), QStringLiteral("hbnd")});
+        const QString folder = m_dir.filePath(QStringLiteral("damaged"));
+        const QString path =
+            WriteFixture(folder, QStringLiteral("lum_char.db"), QStringLiteral("Char"), rows);
+        {
+            clsSqlDb db;
+            QVERIFY(db.ConnectDB(path));
+            const CodeLookupResult sound =
+                LookupCodes(db, QStringLiteral("Char"), QStringLiteral("龜"), QStringLiteral(","));
+            QVERIFY(sound.ok);
+            QCOMPARE(sound.codes, QStringLiteral("nxu"));
+            const CodeLookupResult none =
+                LookupCodes(db, QStringLiteral("Char"), QStringLiteral("x"), QStringLiteral(","));
+            QVERIFY(none.ok);
+            QVERIFY(none.codes.isEmpty());
+        }
+        // One byte flipped in the middle of every page after the first. (The engine notices a flip only
+        // where it lands in a page's content, so not every lookup meets one.)
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        const int pageSize = 4096;
+        QVERIFY(bytes.size() > 4 * pageSize);
+        for (qsizetype page = pageSize; page < bytes.size(); page += pageSize)
+            bytes[page + pageSize / 2] = char(bytes.at(page + pageSize / 2) ^ 0x5A);
+        QVERIFY(file.seek(0));
+        QCOMPARE(file.write(bytes), bytes.size());
+        file.close();
+
+        SetSqlDbNotifier([](const QString&, const QString&) {});
+        clsSqlDb db;
+        QVERIFY(db.ConnectDB(path));
+        // Each lookup either reads its codes whole or fails with the engine's reason; an empty answer
+        // with no error would be stored as "no codes" for good.
+        const QList<QPair<QString, QString>> expected = {
+            {QStringLiteral("一"), QStringLiteral("m")},
+            {QStringLiteral("龜"), QStringLiteral("nxu")},
+            {QStringLiteral("學"), QStringLiteral("code3447,hbnd")}};
+        int failed = 0;
+        for (const auto& [text, codes] : expected) {
+            const CodeLookupResult result =
+                LookupCodes(db, QStringLiteral("Char"), text, QStringLiteral(","));
+            if (result.ok) {
+                QCOMPARE(result.codes, codes);
+                continue;
+            }
+            ++failed;
+            QVERIFY(result.errorNumber != 0);
+            QVERIFY(result.error.startsWith(QStringLiteral("Error: %1\r\n").arg(result.errorNumber)));
+            QVERIFY(result.codes.isEmpty());
+        }
+        QVERIFY(failed > 0);
+        SetSqlDbNotifier(nullptr);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCodeLookup)

@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QWebEngineView>
 #include <QtTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -458,23 +459,28 @@ void TestGameMovies::badDataShowsMessageAndExit_data()
     QTest::addColumn<bool>("withData");
     QTest::addColumn<QString>("xml");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("inPlace"); // what lies at data/typing.xml instead of a file: "pipe", "folder"
 
-    QTest::newRow("missing_file") << 2 << false << QString() << QStringLiteral("找不到遊戲資料");
+    QTest::newRow("missing_file") << 2 << false << QString() << QStringLiteral("找不到遊戲資料") << QString();
+    QTest::newRow("data_file_is_a_pipe")
+        << 2 << false << QString() << QStringLiteral("找不到遊戲資料") << QStringLiteral("pipe");
+    QTest::newRow("data_file_is_a_folder")
+        << 3 << false << QString() << QStringLiteral("找不到遊戲資料") << QStringLiteral("folder");
     QTest::newRow("not_well_formed") << 3 << true
                                      << QStringLiteral(
                                             "<?xml version=\"1.0\"?>\r\n<typing>\r\n<questions>\r\n"
                                             "<question qn=\"A&B\" ans=\"a\"/>\r\n</typing>")
-                                     << QStringLiteral("遊戲資料有錯誤");
+                                     << QStringLiteral("遊戲資料有錯誤") << QString();
     QTest::newRow("passage_file_for_a_question_game")
         << 1 << true << QStringLiteral("<game graphic=\"Bg.png\" retry=\"1\"><text>甲</text></game>")
-        << QStringLiteral("遊戲資料不相符");
+        << QStringLiteral("遊戲資料不相符") << QString();
     QTest::newRow("no_questions")
         << 4 << true << QStringLiteral("<typing><game/><questions total_que=\"0\">\r\n</questions></typing>")
-        << QStringLiteral("沒有題目");
+        << QStringLiteral("沒有題目") << QString();
     QTest::newRow("empty_passage") << 5 << true
                                    << QStringLiteral(
                                           "<game graphic=\"Bg.png\" retry=\"1\"><text></text></game>")
-                                   << QStringLiteral("沒有題目");
+                                   << QStringLiteral("沒有題目") << QString();
 }
 
 void TestGameMovies::badDataShowsMessageAndExit()
@@ -483,14 +489,21 @@ void TestGameMovies::badDataShowsMessageAndExit()
     QFETCH(bool, withData);
     QFETCH(QString, xml);
     QFETCH(QString, message);
+    QFETCH(QString, inPlace);
 
+    const QString dataFile = m_dir->filePath(QStringLiteral("data/typing.xml"));
+    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("data"))));
+    if (inPlace == QLatin1String("pipe"))
+        QCOMPARE(::mkfifo(QFile::encodeName(dataFile).constData(), 0600), 0);
+    else if (inPlace == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(dataFile));
     QVERIFY(startGame(game, xml, withData));
     QVERIFY(waitForScreen(QStringLiteral("error")));
     QVERIFY(state().value(QStringLiteral("error")).toString().startsWith(message));
     // The message is on the screen, not only in the state.
     QVERIFY(
         m_player->evaluateJavaScript(QStringLiteral("document.body.innerText")).toString().contains(message));
-    if (game == 2)
+    if (game == 2 && inPlace.isEmpty())
         shot(QStringLiteral("error-missing"));
     QTest::keyClick(input(), Qt::Key_Escape);
     QTRY_COMPARE_WITH_TIMEOUT(m_commands->count(), 1, 5000);

@@ -5,9 +5,11 @@
 #include <QImage>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QUdpSocket>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
+#include <sys/stat.h>
 
 class TestMoviePlayer : public QObject
 {
@@ -348,6 +350,106 @@ private slots:
         QVERIFY(!server.hasPendingConnections());
         // The refused navigation leaves the movie in place.
         QCOMPARE(player.evaluateJavaScript("typeof fscommand").toString(), QStringLiteral("function"));
+    }
+
+    // A stranger's movie: every way it might read a file outside its own folder gets nothing.
+    void hostilePageReadsNothingOutsideItsFolder_data()
+    {
+        QTest::addColumn<QByteArray>("how");
+        QTest::addColumn<QByteArray>("target");
+        QTest::newRow("file XHR outside the folder") << QByteArray("xhr") << QByteArray("file://SECRET");
+        QTest::newRow("file XHR of the host name") << QByteArray("xhr") << QByteArray("file:///etc/hostname");
+        QTest::newRow("fetch of ../") << QByteArray("fetch") << QByteArray("../secret.txt");
+        QTest::newRow("fetch of ../../") << QByteArray("fetch") << QByteArray("../../secret.txt");
+        QTest::newRow("XHR of ../") << QByteArray("xhr") << QByteArray("../secret.txt");
+        QTest::newRow("encoded ../") << QByteArray("xhr") << QByteArray("..%2Fsecret.txt");
+        QTest::newRow("encoded dots") << QByteArray("xhr") << QByteArray("%2e%2e/secret.txt");
+        QTest::newRow("link leading out") << QByteArray("xhr") << QByteArray("data/leak.txt");
+        QTest::newRow("picture outside") << QByteArray("img") << QByteArray("file://SECRETPNG");
+        QTest::newRow("file the host never named") << QByteArray("xhr") << QByteArray(".lum-file/SECRET");
+        QTest::newRow("pipe inside the folder") << QByteArray("xhr") << QByteArray("data/pipe.xml");
+        QTest::newRow("folder inside the folder") << QByteArray("xhr") << QByteArray("data");
+    }
+    void hostilePageReadsNothingOutsideItsFolder()
+    {
+        QFETCH(QByteArray, how);
+        QFETCH(QByteArray, target);
+        const QString secret = m_dir.filePath("secret.txt");
+        QVERIFY(writeBytes(secret, "TOP SECRET"));
+        const QString secretPng = m_dir.filePath("secret.png");
+        QImage pic(5, 7, QImage::Format_RGB32);
+        pic.fill(Qt::red);
+        QVERIFY(pic.save(secretPng));
+        QTemporaryDir game(m_dir.filePath("hostile XXXXXX"));
+        QVERIFY(QDir().mkpath(game.filePath("data")));
+        QVERIFY(QFile::link(secret, game.filePath("data/leak.txt")));
+        QCOMPARE(::mkfifo(QFile::encodeName(game.filePath("data/pipe.xml")).constData(), 0600), 0);
+        target.replace("SECRETPNG", QFile::encodeName(secretPng))
+            .replace("SECRET", QFile::encodeName(secret));
+
+        QByteArray script = "function report(v) { fscommand('Read', v); }";
+        if (how == "xhr")
+            script += "var x = new XMLHttpRequest(); x.onload = function () { report(x.status === 200 || "
+                      "x.status === 0 ? 'got:' + x.responseText : 'status ' + x.status); };"
+                      "x.onerror = function () { report('error'); };"
+                      "try { x.open('GET', '" +
+                      target + "'); x.send(); } catch (e) { report('error ' + e); }";
+        else if (how == "fetch")
+            script += "fetch('" + target +
+                      "').then(function (r) { return r.text().then(function (t) {"
+                      " report(r.ok ? 'got:' + t : 'status ' + r.status); }); },"
+                      " function (e) { report('error ' + e); });";
+        else
+            script += "var i = new Image(); i.onload = function () { report('got:' + i.naturalWidth); };"
+                      "i.onerror = function () { report('error'); }; i.src = '" +
+                      target + "';";
+        QVERIFY(writeBytes(game.filePath("start.swf"), moviePage(script)));
+        MoviePlayer player;
+        player.show();
+        CommandLog log(&player);
+        player.setMovie(game.filePath("start.swf"));
+        const QString read = log.waitFor("Read");
+        QVERIFY2(!read.isNull(), "the page never answered");
+        QVERIFY2(!read.startsWith("got:"), qPrintable(read));
+    }
+
+    // WebRTC would carry data to any UDP port of the machine: the engine must send nothing.
+    void webRtcSendsNothing()
+    {
+        QUdpSocket listener;
+        QVERIFY(listener.bind(QHostAddress::LocalHost, 0));
+        const QByteArray port = QByteArray::number(listener.localPort());
+        QByteArray fingerprint;
+        for (int i = 0; i < 32; ++i)
+            fingerprint += (i ? ":" : "") + QByteArray("AB");
+        const QByteArray answer =
+            "v=0\\r\\no=- 1 2 IN IP4 127.0.0.1\\r\\ns=-\\r\\nt=0 0\\r\\na=group:BUNDLE 0\\r\\n"
+            "m=application " +
+            port +
+            " UDP/DTLS/SCTP webrtc-datachannel\\r\\n"
+            "c=IN IP4 127.0.0.1\\r\\na=ice-ufrag:leakleak\\r\\n"
+            "a=ice-pwd:abcdefghijklmnopqrstuvwx\\r\\na=fingerprint:sha-256 " +
+            fingerprint +
+            "\\r\\na=setup:active\\r\\na=mid:0\\r\\na=sctp-port:5000\\r\\n"
+            "a=candidate:1 1 udp 2130706431 127.0.0.1 " +
+            port + " typ host\\r\\n";
+        MoviePlayer player;
+        player.show();
+        CommandLog log(&player);
+        player.setMovie(movie(
+            "rtc.swf",
+            moviePage("try { var pc = new RTCPeerConnection({ iceServers: [] }); pc.createDataChannel('d');"
+                      "pc.createOffer().then(function (o) { return pc.setLocalDescription(o); })"
+                      ".then(function () { return pc.setRemoteDescription({ type: 'answer', sdp: '" +
+                      answer +
+                      "' }); }).then(function () { fscommand('Rtc', 'started'); },"
+                      " function (e) { fscommand('Rtc', 'refused ' + e); });"
+                      "} catch (e) { fscommand('Rtc', 'unavailable ' + e); }")));
+        const QString rtc = log.waitFor("Rtc");
+        QVERIFY(!rtc.isNull());
+        // Connectivity checks start at once and repeat; none may arrive.
+        QVERIFY2(!listener.waitForReadyRead(4000), qPrintable(rtc));
+        QVERIFY(!listener.hasPendingDatagrams());
     }
 
     void soundPlaysWithoutAGesture()

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QtEndian>
 #include <cmath>
 #include <zip.h>
 
@@ -285,6 +286,61 @@ private slots:
         QVERIFY(!ZipFolder(source, dest, QString()));
         if (!dest.isEmpty())
             QVERIFY(!QFileInfo::exists(dest));
+    }
+
+    // An archive whose directory lies about its sizes, made with libzip and then patched: one entry,
+    // deflated, its uncompressed size in the local and the central header set to declaredSize.
+    QString makeLyingArchive(const QString& name, const QByteArray& content, quint32 declaredSize)
+    {
+        const QString path = freshFolder(QStringLiteral("lying")) + QLatin1Char('/') + name;
+        zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, nullptr);
+        if (!za)
+            return QString();
+        zip_dir_add(za, "game2", ZIP_FL_ENC_UTF_8);
+        zip_source_t* src = zip_source_buffer(za, content.constData(), zip_uint64_t(content.size()), 0);
+        const zip_int64_t i = zip_file_add(za, "game2/Voice0000.wav", src, ZIP_FL_ENC_UTF_8);
+        zip_set_file_compression(za, zip_uint64_t(i), ZIP_CM_DEFLATE, 1);
+        if (zip_close(za) != 0)
+            return QString();
+        QFile f(path);
+        if (!f.open(QIODevice::ReadWrite))
+            return QString();
+        QByteArray bytes = f.readAll();
+        const qsizetype entryLocal = bytes.indexOf("game2/Voice0000.wav") - 30;
+        const qsizetype entryCentral = bytes.lastIndexOf("game2/Voice0000.wav") - 46;
+        if (entryLocal < 0 || entryCentral < 0 || !bytes.mid(entryLocal).startsWith("PK\x03\x04") ||
+            !bytes.mid(entryCentral).startsWith("PK\x01\x02"))
+            return QString();
+        qToLittleEndian<quint32>(declaredSize, bytes.data() + entryLocal + 22);
+        qToLittleEndian<quint32>(declaredSize, bytes.data() + entryCentral + 24);
+        f.seek(0);
+        f.write(bytes);
+        return path;
+    }
+
+    void unpackingIsBounded_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<quint32>("declared");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("declared total beyond any project")
+            << QByteArray(1000, 'a') << quint32(0x7FFFFFF0) << QStringLiteral("more than");
+        QTest::newRow("entry holding more than it declares")
+            << QByteArray(50 * 1024 * 1024, '\0') << quint32(1) << QStringLiteral("declares");
+    }
+    void unpackingIsBounded()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(quint32, declared);
+        QFETCH(QString, reason);
+        const QString archive = makeLyingArchive(QStringLiteral("bomb.lum"), content, declared);
+        QVERIFY(!archive.isEmpty());
+        const QString work = freshFolder(QStringLiteral("bounded")) + QStringLiteral("/work/");
+        QVERIFY(QDir().mkpath(work));
+        QString why;
+        QVERIFY(!UnzipArchive(archive, work, QString(), why));
+        QVERIFY2(why.contains(reason), qPrintable(why));
+        QVERIFY(tree(work).isEmpty());
     }
 
     void hostileArchiveWritesNothing_data()

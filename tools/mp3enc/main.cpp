@@ -6,7 +6,9 @@
 
 #include <lame/lame.h>
 
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -21,6 +23,38 @@ constexpr int StereoBitRate = 128;
 // LAME's "good quality, fast" setting; the recordings are speech.
 constexpr int EncoderQuality = 5;
 constexpr size_t FramesPerBlock = 8192;
+// The editor records at most 300000 ms; a second more allows for the recorder's timer. Longer (or
+// endless) input is no recording of ours and is refused before it fills the disk.
+constexpr uint64_t MaxSeconds = 301;
+
+// The temporary file of this run, removed by the signal handler when the process is told to end.
+char PendingTemp[4096];
+
+extern "C" void RemovePendingTemp(int signal)
+{
+    if (PendingTemp[0])
+        ::remove(PendingTemp);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+void SetPendingTemp(const std::filesystem::path& temp)
+{
+    const std::string name = temp.string();
+    if (name.size() < sizeof PendingTemp) {
+        std::memcpy(PendingTemp, name.c_str(), name.size() + 1);
+        std::signal(SIGTERM, RemovePendingTemp);
+        std::signal(SIGINT, RemovePendingTemp);
+#ifdef SIGHUP
+        std::signal(SIGHUP, RemovePendingTemp);
+#endif
+    }
+}
+
+void ClearPendingTemp()
+{
+    PendingTemp[0] = '\0';
+}
 
 int Report(const std::string& path, const std::string& message, int status)
 {
@@ -28,14 +62,21 @@ int Report(const std::string& path, const std::string& message, int status)
     return status;
 }
 
+// A short name in the target's folder: the target's own name may already be as long as names can be.
 std::filesystem::path TemporaryBeside(const std::filesystem::path& target)
 {
     std::random_device random;
-    char suffix[16];
-    std::snprintf(suffix, sizeof suffix, ".%08x.part", unsigned(random()));
-    std::filesystem::path temp = target;
-    temp += suffix;
-    return temp;
+    char name[32];
+    std::snprintf(name, sizeof name, "mp3enc-%08x.part", unsigned(random()));
+    return target.parent_path() / name;
+}
+
+// True when both paths name one file (the same name, a link or another name of it).
+bool SameFile(const std::string& a, const std::string& b)
+{
+    std::error_code error;
+    const bool same = std::filesystem::equivalent(a, b, error);
+    return !error && same;
 }
 
 class Encoder
@@ -65,6 +106,8 @@ public:
 
 int Encode(const std::string& wavPath, const std::string& mp3Path)
 {
+    if (SameFile(wavPath, mp3Path))
+        return Report(mp3Path, "the MP3 file would replace the WAV file it is made from", 1);
     WavReader reader;
     if (!reader.Open(wavPath))
         return Report(wavPath, reader.Error(), 2);
@@ -76,6 +119,7 @@ int Encode(const std::string& wavPath, const std::string& mp3Path)
     const std::filesystem::path target(mp3Path);
     const std::filesystem::path temp = TemporaryBeside(target);
     // "x": never reuse a file that already exists under the temporary name.
+    SetPendingTemp(temp);
     std::FILE* out = std::fopen(temp.string().c_str(), "wbx");
     if (!out)
         return Report(mp3Path, "cannot create the MP3 file", 3);
@@ -84,8 +128,10 @@ int Encode(const std::string& wavPath, const std::string& mp3Path)
         std::fclose(out);
         std::error_code ignored;
         std::filesystem::remove(temp, ignored);
+        ClearPendingTemp();
         return Report(path, message, status);
     };
+    const uint64_t maxFrames = MaxSeconds * uint64_t(reader.SampleRate());
 
     std::vector<int16_t> samples;
     std::vector<unsigned char> mp3(FramesPerBlock * 5 / 4 + 7200);
@@ -97,6 +143,8 @@ int Encode(const std::string& wavPath, const std::string& mp3Path)
         if (frames == 0)
             break;
         total += frames;
+        if (total > maxFrames)
+            return abandon(wavPath, "the WAV file is longer than a recording can be", 2);
         const int written = reader.Channels() == 1
                                 ? lame_encode_buffer(encoder.flags, samples.data(), samples.data(),
                                                      int(frames), mp3.data(), int(mp3.size()))
@@ -110,6 +158,11 @@ int Encode(const std::string& wavPath, const std::string& mp3Path)
     // An MP3 of no sound would not play; the caller treats a missing MP3 as "not recorded".
     if (total == 0)
         return abandon(wavPath, "the WAV file holds no sound", 2);
+    if (const uint64_t missing = reader.MissingBytes())
+        Report(wavPath,
+               "the WAV file ends " + std::to_string(missing) +
+                   " bytes before the end its header declares; what is there is encoded",
+               0);
     const int tail = lame_encode_flush(encoder.flags, mp3.data(), int(mp3.size()));
     if (tail < 0)
         return abandon(mp3Path, "the encoder failed", 3);
@@ -126,11 +179,13 @@ int Encode(const std::string& wavPath, const std::string& mp3Path)
     if (std::fclose(out) != 0) {
         std::error_code ignored;
         std::filesystem::remove(temp, ignored);
+        ClearPendingTemp();
         return Report(mp3Path, "cannot write the MP3 file", 3);
     }
 
     std::error_code error;
     std::filesystem::rename(temp, target, error);
+    ClearPendingTemp();
     if (error) {
         std::error_code ignored;
         std::filesystem::remove(temp, ignored);

@@ -108,3 +108,11 @@ size_t WavReader::Read(std::vector<int16_t>& samples, size_t maxFrames)
     }
     return frames;
 }
+
+uint64_t WavReader::MissingBytes() const
+{
+    const uint64_t frameBytes = uint64_t(bitsPerSample / 8) * uint64_t(channels);
+    if (dataLeft == UINT64_MAX || frameBytes == 0 || dataLeft < frameBytes)
+        return 0;
+    return dataLeft;
+}

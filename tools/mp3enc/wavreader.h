@@ -19,6 +19,9 @@ public:
     // True when the last Read stopped on a read error rather than the end of the data.
     bool Failed() const { return failed; }
     const std::string& Error() const { return error; }
+    // Bytes of sound data the header declared but the file did not hold, once Read has returned 0;
+    // 0 when the data was whole or its length was left open.
+    uint64_t MissingBytes() const;
 
 private:
     bool Fail(const std::string& message);
