@@ -682,6 +682,7 @@ var LumLogic = (function () {
       o.correctChars = r.live.correct;
       o.typedChars = r.live.typed;
       o.skippedChars = r.live.skipped;
+      o.reached = r.live.reached;
       // A wrong character left standing is always counted, however it got there.
       var unseen = Math.max(0, r.live.wrong - o.wrongChars);
       o.wrongChars += unseen;
