@@ -100,6 +100,8 @@ private slots:
     void longestPromptsFitTheirBoxes_data();
     void longestPromptsFitTheirBoxes();
     void heldKeyDoesNotStartTheGame();
+    void inputMethodGuidance_data();
+    void inputMethodGuidance();
 
 private:
     // Lays out a game folder as the launcher does and loads its movie.
@@ -728,6 +730,64 @@ void TestGameMovies::heldKeyDoesNotStartTheGame()
     QCOMPARE(state().value(QStringLiteral("screen")).toString(), QStringLiteral("start"));
     QTest::keyClick(input(), Qt::Key_Space);
     QVERIFY(waitForScreen(QStringLiteral("play")));
+}
+
+// Games 2 and 3 answer by keys: a character an input method commits is not an answer and asks for the input
+// method to be switched off. Games 4 and 5 need the input method: the start screen says so, and Latin letters
+// ask for it to be switched on.
+void TestGameMovies::inputMethodGuidance_data()
+{
+    QTest::addColumn<int>("game");
+    QTest::addColumn<QString>("xml");
+    QTest::addColumn<QString>("startLine");
+    QTest::addColumn<QString>("notice");
+    const QString keys = crlf({QStringLiteral("<typing><game/><questions total_que=\"1\">"),
+                               QStringLiteral("<question time=\"60\" qn=\"天地\" ans=\"mkgp\"/>"),
+                               QStringLiteral("</questions></typing>")});
+    const QString sentence = crlf({QStringLiteral("<typing><game/><questions total_que=\"1\">"),
+                                   QStringLiteral("<question time=\"60\" qn=\"天地\"/>"),
+                                   QStringLiteral("</questions></typing>")});
+    QTest::newRow("game2_chinese_committed")
+        << 2 << keys << QStringLiteral("關閉中文輸入法") << QStringLiteral("請先關閉中文輸入法");
+    QTest::newRow("game3_chinese_committed")
+        << 3 << keys << QStringLiteral("關閉中文輸入法") << QStringLiteral("請先關閉中文輸入法");
+    QTest::newRow("game4_latin_letters")
+        << 4 << sentence << QStringLiteral("打開倉頡輸入法") << QStringLiteral("請打開倉頡輸入法");
+    QTest::newRow("game5_latin_letters")
+        << 5 << QStringLiteral("<game graphic=\"Bg.png\" retry=\"1\"><text>天地</text></game>")
+        << QStringLiteral("打開倉頡輸入法") << QStringLiteral("請打開倉頡輸入法");
+}
+
+void TestGameMovies::inputMethodGuidance()
+{
+    QFETCH(int, game);
+    QFETCH(QString, xml);
+    QFETCH(QString, startLine);
+    QFETCH(QString, notice);
+    QVERIFY(startGame(game, xml));
+    QVERIFY(waitForScreen(QStringLiteral("start")));
+    QVERIFY(m_player->evaluateJavaScript(QStringLiteral("document.getElementById('imeLine').innerText"))
+                .toString()
+                .contains(startLine));
+    typeKeys(QStringLiteral("\n"));
+    QVERIFY(waitForScreen(QStringLiteral("play")));
+    QTest::qWait(300);
+    commitText(game <= 3 ? QStringLiteral("天") : QStringLiteral("tian"));
+    QVERIFY(
+        waitFor([](const QJsonObject& s) { return s.value(QStringLiteral("imeNotice")).toBool(); }, 5000));
+    QVERIFY(m_player->evaluateJavaScript(QStringLiteral("document.getElementById('imeNotice').innerText"))
+                .toString()
+                .contains(notice));
+    if (game <= 3) {
+        const QJsonObject s = state();
+        QCOMPARE(s.value(QStringLiteral("typed")).toString(), QString());
+        QCOMPARE(s.value(QStringLiteral("wrong")).toInt(), 0);
+        // Keys typed directly still answer.
+        typeKeys(QStringLiteral("mkgp"));
+        QVERIFY(
+            waitFor([](const QJsonObject& st) { return st.value(QStringLiteral("correct")).toInt() == 1; }));
+    }
+    shot(QStringLiteral("game%1-ime-guidance").arg(game));
 }
 
 QTEST_MAIN(TestGameMovies)

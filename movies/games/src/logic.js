@@ -735,7 +735,8 @@ var LumLogic = (function () {
       r.charsWrong += fresh;
       r.outcomes[r.index].wrongChars += fresh;
       if (r.live.allRight) return (r.lastEvent = finish('right', REVEAL_RIGHT_MS));
-      if (opts.singlePassage && r.live.complete) return (r.lastEvent = finish('finished', 0));
+      // A passage ends once its last character is typed right; a slip at the end can still be mended.
+      if (opts.singlePassage && r.live.complete && r.live.marks[r.live.typed - 1]) return (r.lastEvent = finish('finished', 0));
       return (r.lastEvent = 'typed');
     };
     // Enter: a sentence typed to its full length is handed in as it stands; shorter text is not.
