@@ -39,16 +39,20 @@ bool GameSequence::eventFilter(QObject* watched, QEvent* event)
         return false;
     const auto* key = static_cast<QKeyEvent*>(event);
     const int code = key->key();
-    if (m_heldKeys.contains(code)) {
-        // Held over from the movie before: its repeats and release belong to that movie.
-        if (type == QEvent::KeyRelease && !key->isAutoRepeat())
-            m_heldKeys.remove(code);
-        else if (type == QEvent::KeyPress && !key->isAutoRepeat())
-            m_heldKeys.remove(code); // pressed afresh: a press of this movie after all
-        else
+    const auto held = m_heldKeys.find(code);
+    if (held != m_heldKeys.end()) {
+        // Held over from the movie before: its repeats and release belong to that movie. The window
+        // system does not always flag a repeat as such: a release and a press at once are one too.
+        constexpr quint64 kRepeatGapMs = 50;
+        if (type == QEvent::KeyRelease) {
+            *held = qMax<quint64>(key->timestamp(), 1);
             return true;
-        if (type == QEvent::KeyRelease)
+        }
+        if (key->isAutoRepeat() || *held == 0 || key->timestamp() <= *held + kRepeatGapMs) {
+            *held = 0;
             return true;
+        }
+        m_heldKeys.erase(held); // pressed afresh: a press of this movie
     }
     if (type == QEvent::KeyPress && !key->isAutoRepeat())
         m_keysOfThisMovie.insert(code);
@@ -72,7 +76,8 @@ void GameSequence::enter(Stage stage)
     if (stage == Ending && !hasEnding && m_builtInEnding.isEmpty())
         stage = Done;
 
-    m_heldKeys.unite(m_keysOfThisMovie);
+    for (const int code : std::as_const(m_keysOfThisMovie))
+        m_heldKeys.insert(code, 0);
     m_keysOfThisMovie.clear();
     m_stage = stage;
     emit stageChanged(stage);

@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -53,7 +54,8 @@ private:
     QByteArray m_builtInOpening;
     QByteArray m_builtInEnding;
     Stage m_stage = Idle;
-    // Keys pressed while an earlier movie played and not released since.
-    QSet<int> m_heldKeys;
+    // Keys pressed while an earlier movie played: 0 while held, else the time of their last release (a
+    // press right after it is the key repeating, not a new press).
+    QHash<int, quint64> m_heldKeys;
     QSet<int> m_keysOfThisMovie;
 };

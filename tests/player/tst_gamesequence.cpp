@@ -53,10 +53,14 @@ QWidget* keyTarget(MoviePlayer* player)
     return w ? w : player->view();
 }
 
+// The window system's clock of the key events, in milliseconds.
+quint64 keyClock = 1000;
+
 void sendKey(MoviePlayer* player, QEvent::Type type, Qt::Key key, bool autoRepeat)
 {
     const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QString();
     QKeyEvent ev(type, key, Qt::NoModifier, text, autoRepeat);
+    ev.setTimestamp(keyClock);
     QCoreApplication::sendEvent(keyTarget(player), &ev);
 }
 
@@ -186,6 +190,13 @@ private slots:
         bool startSeen = false;
         for (int i = 1; held.elapsed() < 20000; ++i) {
             QTest::qWait(33);
+            keyClock += 33;
+            if (i % 7 == 0) {
+                // A repeat the window system did not mark: a release and a press at the same moment.
+                sendKey(run.player, QEvent::KeyRelease, Qt::Key_Space, false);
+                sendKey(run.player, QEvent::KeyPress, Qt::Key_Space, false);
+                continue;
+            }
             sendKey(run.player, QEvent::KeyPress, Qt::Key_Space, true);
             if (i % 10 == 0 && run.sequence->stage() == GameSequence::Playing &&
                 gameScreen(run.player) == QStringLiteral("start")) {
@@ -196,12 +207,14 @@ private slots:
         QVERIFY(startSeen);
         for (int i = 0; i < 30; ++i) {
             QTest::qWait(33);
+            keyClock += 33;
             sendKey(run.player, QEvent::KeyPress, Qt::Key_Space, true);
         }
         sendKey(run.player, QEvent::KeyRelease, Qt::Key_Space, false);
         QTest::qWait(300);
         QCOMPARE(gameScreen(run.player), QStringLiteral("start"));
         // A fresh press starts the game.
+        keyClock += 300;
         sendKey(run.player, QEvent::KeyPress, Qt::Key_Space, false);
         sendKey(run.player, QEvent::KeyRelease, Qt::Key_Space, false);
         QTRY_COMPARE_WITH_TIMEOUT(gameScreen(run.player), QStringLiteral("play"), 5000);

@@ -418,11 +418,11 @@ var LumEngine = (function () {
   }
 
   // How to switch the input method, said on the start screen and again when the wrong kind of text arrives.
-  var IME_SWITCH = '一般按 Ctrl + 空白鍵或 Shift 鍵切換';
+  var IME_SWITCH = '按 Ctrl＋空白鍵或 Shift 鍵切換';
   function imeLine() {
     return cfg.mode === 'keys'
-      ? ['這個遊戲直接按英文字母鍵作答：請先', h('b', { text: '關閉中文輸入法' }), '（' + IME_SWITCH + '）']
-      : ['這個遊戲要用中文輸入法：請先', h('b', { text: '打開倉頡輸入法' }), '（' + IME_SWITCH + '）'];
+      ? ['直接按字母鍵作答：請先', h('b', { text: '關閉中文輸入法' }), '（' + IME_SWITCH + '）']
+      : ['要用中文輸入法作答：請先', h('b', { text: '打開倉頡輸入法' }), '（' + IME_SWITCH + '）'];
   }
 
   function showImeOffNotice() {
@@ -1012,6 +1012,29 @@ var LumEngine = (function () {
 
   // ---------------------------------------------------------------- keyboard
 
+  // Which keys are down, as this page saw them: true while held, else the time of the release. The window
+  // system does not always mark a repeat: a release and a press at once, or a press of a key that is
+  // already down and repeating, are the key held, not pressed anew.
+  var keysDown = {};
+  var REPEAT_GAP_MS = 60;
+  var HOLD_STALE_MS = 800;
+
+  function freshPress(e) {
+    var k = e.code || e.key;
+    var before = keysDown[k];
+    keysDown[k] = { down: true, at: e.timeStamp };
+    if (e.repeat) return false;
+    if (!before) return true;
+    if (before.down) return e.timeStamp - before.at > HOLD_STALE_MS;
+    return e.timeStamp - before.at > REPEAT_GAP_MS;
+  }
+
+  function onKeyUp(e) {
+    keysDown[e.code || e.key] = { down: false, at: e.timeStamp };
+    // A button clicks on the release of Space: the press already decided what happens.
+    if ((e.key === ' ' || e.key === 'Enter') && screen !== 'play') e.preventDefault();
+  }
+
   function onKeyDown(e) {
     if (quitSent) return;
     var composingKey = L.isComposingKey(e);
@@ -1023,10 +1046,11 @@ var LumEngine = (function () {
     // On the screens between games only a fresh press acts: a key held down (from the opening movie, or
     // from the last answer) repeats without acting, and its repeats never reach the focused button.
     var confirmKey = e.key === 'Enter' || e.key === ' ';
+    var fresh = freshPress(e);
     if (screen === 'start' || screen === 'error' || screen === 'result' || screen === 'loading') {
       if (!confirmKey) return;
       e.preventDefault();
-      if (e.repeat) return;
+      if (!fresh) return;
       if (screen === 'start') begin();
       else if (screen === 'error') quit();
       else if (screen === 'result' && now() - resultShownAt > 1500 && (cfg.mode !== 'passage' || data.retry)) begin();
@@ -1099,14 +1123,7 @@ var LumEngine = (function () {
     function start() {
       buildFrame();
       document.addEventListener('keydown', onKeyDown, true);
-      document.addEventListener(
-        'keyup',
-        function (e) {
-          // A button clicks on the release of Space: the press already decided what happens.
-          if ((e.key === ' ' || e.key === 'Enter') && screen !== 'play') e.preventDefault();
-        },
-        true
-      );
+      document.addEventListener('keyup', onKeyUp, true);
       document.addEventListener('compositionstart', function () {
         if (cfg.mode === 'keys' && screen === 'play') showImeOffNotice();
       });
