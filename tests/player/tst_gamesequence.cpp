@@ -175,6 +175,21 @@ private slots:
 
     // The key that skips the opening, held down so that it repeats, does not start the game: the start
     // screen stays up until a fresh press.
+    // The key that skips the opening, tapped, does not start the game either.
+    void tappedKeyLeavesTheStartScreenUp()
+    {
+        RealRun run(2);
+        QVERIFY(run.ok);
+        run.sequence->start();
+        QVERIFY(run.player->waitForLoaded(20000));
+        QCOMPARE(run.sequence->stage(), GameSequence::Opening);
+        keyTarget(run.player)->setFocus();
+        QTest::keyClick(keyTarget(run.player), Qt::Key_Space);
+        QTRY_COMPARE_WITH_TIMEOUT(gameScreen(run.player), QStringLiteral("start"), 20000);
+        QTest::qWait(500);
+        QCOMPARE(gameScreen(run.player), QStringLiteral("start"));
+    }
+
     void heldKeyAcrossTheOpeningLeavesTheStartScreenUp()
     {
         RealRun run(2);

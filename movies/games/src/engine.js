@@ -792,8 +792,8 @@ var LumEngine = (function () {
 
   function slipLine(live) {
     var parts = [];
-    if (live.wrong) parts.push(live.wrong + ' 個錯字');
-    if (live.skipped) parts.push('漏了 ' + live.skipped + ' 個字');
+    if (live.wrong) parts.push('打錯 ' + live.wrong + ' 個字');
+    if (live.skipped) parts.push('漏打 ' + live.skipped + ' 個字');
     return parts.join('、');
   }
 
@@ -821,13 +821,13 @@ var LumEngine = (function () {
     if (ev === 'right') {
       fb.appendChild(h('span', { class: 'pill right', text: '全部正確！ +' + round.outcomes[round.index].points }));
     } else if (ev === 'wrong') {
-      fb.appendChild(h('span', { class: 'pill wrong', text: '有 ' + slipLine(live) + '，紅色的地方打錯了' }));
+      fb.appendChild(h('span', { class: 'pill wrong', text: slipLine(live) + '：紅色的地方就是' }));
     } else if (ev === 'missed') {
       fb.appendChild(h('span', { class: 'pill missed', text: '時間到！打對了 ' + live.correct + ' 個字' }));
     } else if (ev === 'incomplete') {
       fb.appendChild(h('span', { class: 'pill info', text: '還沒打完：還差 ' + (live.length - live.reached) + ' 個字' }));
     } else if (round.phase === 'ask') {
-      if (live.errors) fb.appendChild(h('span', { class: 'pill wrong', text: '有 ' + slipLine(live) + '，可以按 Backspace 修改' }));
+      if (live.errors) fb.appendChild(h('span', { class: 'pill wrong', text: slipLine(live) + '，可以按 Backspace 修改' }));
       else fb.appendChild(h('span', { class: 'pill info', text: '打對 ' + live.correct + ' / ' + live.length + ' 字' }));
     }
   }
