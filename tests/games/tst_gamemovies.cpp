@@ -769,6 +769,8 @@ void TestGameMovies::inputMethodGuidance()
     QVERIFY(m_player->evaluateJavaScript(QStringLiteral("document.getElementById('imeLine').innerText"))
                 .toString()
                 .contains(startLine));
+    VERIFY_FITS();
+    shot(QStringLiteral("game%1-start").arg(game));
     typeKeys(QStringLiteral("\n"));
     QVERIFY(waitForScreen(QStringLiteral("play")));
     QTest::qWait(300);
