@@ -404,6 +404,7 @@ void TestGameMovies::keyGamesPlayToResult()
     QCOMPARE(m_player->evaluateJavaScript(QStringLiteral("document.querySelectorAll('#review .rv').length"))
                  .toInt(),
              2);
+    VERIFY_FITS();
     shot(QStringLiteral("game%1-result").arg(game));
 
     QCOMPARE(m_commands->count(), 0);
@@ -517,6 +518,7 @@ void TestGameMovies::passageGameTypesToTheEndAndRetries()
     QCOMPARE(s.value(QStringLiteral("charsRight")).toInt(), 23);
     QCOMPARE(s.value(QStringLiteral("score")).toInt(), 46);
     QCOMPARE(s.value(QStringLiteral("accuracy")).toInt(), 96);
+    VERIFY_FITS();
     shot(QStringLiteral("game5-result"));
 
     // retry="1": a new attempt at the same passage.
