@@ -19,10 +19,11 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("typing0%1").arg(LUM_GAME));
 
-    QByteArray gameMovie;
-    QFile resource(QStringLiteral(":/movie/game.html"));
-    if (resource.open(QIODevice::ReadOnly))
-        gameMovie = resource.readAll();
+    const auto builtIn = [](const QString& name) {
+        QFile resource(QStringLiteral(":/movie/") + name);
+        return resource.open(QIODevice::ReadOnly) ? resource.readAll() : QByteArray();
+    };
+    const QByteArray gameMovie = builtIn(QStringLiteral("game.html"));
 
     QWidget window;
     window.setWindowTitle(GameTitleOf(LUM_GAME));
@@ -37,6 +38,8 @@ int main(int argc, char* argv[])
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     GameSequence sequence(player, folder, gameMovie);
+    sequence.setBuiltInMovies(builtIn(QStringLiteral("opening.html")),
+                              builtIn(QStringLiteral("ending.html")));
     QObject::connect(&sequence, &GameSequence::finished, &app, &QApplication::quit, Qt::QueuedConnection);
 
     if (QScreen* screen = QGuiApplication::primaryScreen())

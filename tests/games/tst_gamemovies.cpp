@@ -11,6 +11,7 @@
 #include <QInputMethodEvent>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
@@ -67,6 +68,13 @@ bool writeBackground(const QString& path)
     return img.save(path, "PNG");
 }
 
+// Fails with the list of what does not fit.
+#define VERIFY_FITS()                                                                                        \
+    do {                                                                                                     \
+        const QStringList problems = layoutProblems();                                                       \
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));                       \
+    } while (false)
+
 QString screenshotDir()
 {
     return qEnvironmentVariable("LUM_GAMES_SHOTS");
@@ -90,6 +98,11 @@ private slots:
     void badDataShowsMessageAndExit();
     void composingKeysAreNotCounted();
     void musicPlaysAtFileVolume();
+    void longestPromptsFitTheirBoxes_data();
+    void longestPromptsFitTheirBoxes();
+    void heldKeyDoesNotStartTheGame();
+    void inputMethodGuidance_data();
+    void inputMethodGuidance();
 
 private:
     // Lays out a game folder as the launcher does and loads its movie.
@@ -101,6 +114,8 @@ private:
     void typeKeys(const QString& keys);
     void commitText(const QString& text);
     void shot(const QString& name);
+    // What does not fit on the screen shown: boxes leaving the window or overlapping, text spilling out.
+    QStringList layoutProblems();
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<MoviePlayer> m_player;
@@ -209,6 +224,72 @@ void TestGameMovies::shot(const QString& name)
     m_player->screen()
         ->grabWindow(m_player->winId())
         .save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+QStringList TestGameMovies::layoutProblems()
+{
+    // Settled layout: the web engine lays out on its own schedule.
+    QTest::qWait(300);
+    static const char* const kCheck = R"JS((function () {
+  var problems = [];
+  function visible(el) { return el.getClientRects().length > 0 && getComputedStyle(el).visibility !== 'hidden'; }
+  function box(el) { return el.getBoundingClientRect(); }
+  function name(el) { return el.id ? '#' + el.id : '.' + String(el.className).split(' ')[0]; }
+  function inside(a, b) { return a.left >= b.left - 1 && a.top >= b.top - 1 && a.right <= b.right + 1 && a.bottom <= b.bottom + 1; }
+  function overlap(a, b) { return a.left < b.right - 1 && b.left < a.right - 1 && a.top < b.bottom - 1 && b.top < a.bottom - 1; }
+  var stage = box(document.getElementById('stage'));
+  // The blocks of every screen: each inside the window, no two on top of each other.
+  var blocks = [];
+  ['#topbar', '.timer', '.qcount', '.streak', '.prompt-card', '.answer-row', '.keyboard', '.hint', '.sentence-card',
+   '.ime-field', '.track', '.tip', '.passage-wrap', '.passage-field', '.passage-bar', '.center-card', '.big-badge',
+   '.result-card'].forEach(function (sel) {
+    document.querySelectorAll(sel).forEach(function (el) {
+      if (!visible(el)) return;
+      if (!inside(box(el), stage)) problems.push(name(el) + ' leaves the window');
+      blocks.push(el);
+    });
+  });
+  document.querySelectorAll('.feedback .pill').forEach(function (el) { blocks.push(el); });
+  for (var i = 0; i < blocks.length; i++)
+    for (var j = i + 1; j < blocks.length; j++) {
+      var a = blocks[i], b = blocks[j];
+      if (a.contains(b) || b.contains(a)) continue;
+      if (overlap(box(a), box(b))) problems.push(name(a) + ' overlaps ' + name(b));
+    }
+  // Text that must show whole: nothing spills out of its own box.
+  ['.feedback', '.sentence', '.typed-line', '.qcount', '.timer-text', '.track', '.hint', '.tip', '.passage-bar',
+   '.result-grid .cell', '.ime-line', '.center-card h1', '.facts', '.chip'].forEach(function (sel) {
+    document.querySelectorAll(sel).forEach(function (el) {
+      if (!visible(el)) return;
+      if (el.scrollWidth > el.clientWidth + 1 || el.scrollHeight > el.clientHeight + 1) problems.push(name(el) + ' spills over');
+    });
+  });
+  // The prompt inside its card's padding, clear of the replay button; the time left inside its bar.
+  var prompt = document.getElementById('promptText');
+  if (prompt) {
+    var card = document.querySelector('.prompt-card');
+    if (!inside(box(prompt), box(card))) problems.push('#promptText leaves its card');
+  }
+  var replay = document.getElementById('btnReplay');
+  if (replay) document.querySelectorAll('#promptText, .sentence .ch, .typed-line').forEach(function (el) {
+    if (overlap(box(el), box(replay))) problems.push(name(el) + ' overlaps the replay button');
+  });
+  document.querySelectorAll('.timer-text').forEach(function (el) {
+    if (visible(el) && !inside(box(el), box(el.parentNode))) problems.push('.timer-text leaves its bar');
+  });
+  document.querySelectorAll('.sentence .ch, .track > *, .result-grid .cell, .answer-row .slot').forEach(function (el) {
+    if (!inside(box(el), box(el.parentNode))) problems.push(name(el) + ' leaves ' + name(el.parentNode));
+  });
+  return problems;
+})())JS";
+    const QVariantList list = m_player->evaluateJavaScript(QString::fromUtf8(kCheck), 10000).toList();
+    QStringList out;
+    for (const QVariant& v : list)
+        out << v.toString();
+    if (list.isEmpty() &&
+        !m_player->evaluateJavaScript(QStringLiteral("!!document.getElementById('stage')")).toBool())
+        out << QStringLiteral("no page");
+    return out;
 }
 
 void TestGameMovies::keyGamesPlayToResult_data()
@@ -324,6 +405,7 @@ void TestGameMovies::keyGamesPlayToResult()
     QCOMPARE(m_player->evaluateJavaScript(QStringLiteral("document.querySelectorAll('#review .rv').length"))
                  .toInt(),
              2);
+    VERIFY_FITS();
     shot(QStringLiteral("game%1-result").arg(game));
 
     QCOMPARE(m_commands->count(), 0);
@@ -379,7 +461,10 @@ void TestGameMovies::sentenceGameChecksCommittedText()
     QCOMPARE(s.value(QStringLiteral("wrong")).toInt(), 1);
     // 2 points per right character, 10 for the sentence typed all right.
     QCOMPARE(s.value(QStringLiteral("score")).toInt(), 2 * 8 + 10 + 2 * 3);
-    QCOMPARE(s.value(QStringLiteral("accuracy")).toInt(), 92); // 11 of 12
+    // 11 right; the corrected 課 and the 下 handed in are both wrong characters typed.
+    QCOMPARE(s.value(QStringLiteral("accuracy")).toInt(), 85);
+    QCOMPARE(s.value(QStringLiteral("charsWrong")).toInt(), 2);
+    VERIFY_FITS();
     shot(QStringLiteral("game4-result"));
 
     // The visible exit button ends the game too.
@@ -434,6 +519,7 @@ void TestGameMovies::passageGameTypesToTheEndAndRetries()
     QCOMPARE(s.value(QStringLiteral("charsRight")).toInt(), 23);
     QCOMPARE(s.value(QStringLiteral("score")).toInt(), 46);
     QCOMPARE(s.value(QStringLiteral("accuracy")).toInt(), 96);
+    VERIFY_FITS();
     shot(QStringLiteral("game5-result"));
 
     // retry="1": a new attempt at the same passage.
@@ -554,6 +640,171 @@ void TestGameMovies::musicPlaysAtFileVolume()
     QCOMPARE(state().value(QStringLiteral("volume")).toInt(), 40);
     typeKeys(QStringLiteral("mk\n"));
     QVERIFY(waitForScreen(QStringLiteral("result")));
+}
+
+// The longest prompt each game allows, 200 times over: every screen of it still fits.
+void TestGameMovies::longestPromptsFitTheirBoxes_data()
+{
+    QTest::addColumn<int>("game");
+    QTest::addColumn<QString>("prompt");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("wrongInput"); // keys (games 1 to 3) or committed text (game 4)
+
+    QTest::newRow("game1_200_pictures")
+        << 1 << QStringLiteral("content/xa.jpg") << 200 << QStringLiteral("q");
+    QTest::newRow("game2_one_character_200_questions")
+        << 2 << QStringLiteral("龘") << 200 << QStringLiteral("qwert\n");
+    QTest::newRow("game3_six_characters_200_questions")
+        << 3 << QStringLiteral("中華人民共和") << 200 << QStringLiteral("qwert\n");
+    QTest::newRow("game4_twenty_characters_200_questions")
+        << 4 << QStringLiteral("今天我們一起到公園去看美麗的花和高高的樹") << 200
+        << QStringLiteral("今天我們一起到公圓去看美麗的花和高高的樹木嗎");
+    QTest::newRow("game4_twenty_characters_24_questions")
+        << 4 << QStringLiteral("今天我們一起到公園去看美麗的花和高高的樹") << 24 << QStringLiteral("今天");
+    QString passage;
+    for (int line = 0; line < 24; ++line)
+        passage += QStringLiteral("春眠不覺曉，處處聞啼鳥。夜來風雨聲，花落知多少。\r\n");
+    QTest::newRow("game5_passage_beyond_the_screen")
+        << 5 << passage << 1 << QStringLiteral("春眠覺曉，處處聞");
+}
+
+void TestGameMovies::longestPromptsFitTheirBoxes()
+{
+    QFETCH(int, game);
+    QFETCH(QString, prompt);
+    QFETCH(int, count);
+    QFETCH(QString, wrongInput);
+
+    QString xml;
+    if (game == 5) {
+        xml = QStringLiteral("<game graphic=\"Bg.png\" retry=\"1\"><text>%1</text></game>").arg(prompt);
+    } else {
+        QStringList lines{QStringLiteral("<typing>"), QStringLiteral("\t<game/>"),
+                          QStringLiteral("\t<questions total_que=\"%1\">").arg(count)};
+        const QString ans = game == 1 ? QStringLiteral("a") : QStringLiteral("lyeoa|abcde");
+        for (int i = 0; i < count; ++i)
+            lines << QStringLiteral(
+                         "\t\t<question time=\"60\" qn=\"%1\" ans=\"%2\" audio=\"content/%3.mp3\"/>")
+                         .arg(prompt, game == 4 ? QString() : ans)
+                         .arg(i + 1, 4, 10, QLatin1Char('0'));
+        lines << QStringLiteral("\t</questions>") << QStringLiteral("</typing>");
+        xml = crlf(lines);
+    }
+    if (game == 1) {
+        QVERIFY(QDir().mkpath(m_dir->path() + QStringLiteral("/data/content")));
+        QVERIFY(
+            writeShapePicture(m_dir->path() + QStringLiteral("/data/content/xa.jpg"), QStringLiteral("日")));
+    }
+    QVERIFY(startGame(game, xml));
+    QVERIFY(waitForScreen(QStringLiteral("start")));
+    VERIFY_FITS();
+    typeKeys(QStringLiteral("\n"));
+    QVERIFY(waitForScreen(QStringLiteral("play")));
+    VERIFY_FITS();
+    shot(QStringLiteral("fit-game%1-%2-question").arg(game).arg(count));
+
+    // With a wrong answer on screen, its message fits as well.
+    if (game <= 3) {
+        typeKeys(wrongInput);
+        QVERIFY(waitFor([](const QJsonObject& s) { return s.value(QStringLiteral("wrong")).toInt() >= 1; }));
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(
+            m_player->evaluateJavaScript(QStringLiteral("document.activeElement.id")).toString() ==
+                "answerInput",
+            5000);
+        commitText(wrongInput);
+        QVERIFY(waitFor([](const QJsonObject& s) {
+            return s.value(QStringLiteral("charsWrong")).toInt() >= 1 ||
+                   s.value(QStringLiteral("typed")).toString().size() > 0;
+        }));
+    }
+    VERIFY_FITS();
+    shot(QStringLiteral("fit-game%1-%2-answered").arg(game).arg(count));
+}
+
+// A key held down while the game comes up (the one that skipped the opening) repeats without starting it.
+void TestGameMovies::heldKeyDoesNotStartTheGame()
+{
+    const QString xml = crlf({QStringLiteral("<typing>"), QStringLiteral("\t<game/>"),
+                              QStringLiteral("\t<questions total_que=\"1\">"),
+                              QStringLiteral("\t\t<question time=\"30\" qn=\"天\" ans=\"mk\"/>"),
+                              QStringLiteral("\t</questions>"), QStringLiteral("</typing>")});
+    QVERIFY(startGame(2, xml));
+    QVERIFY(waitForScreen(QStringLiteral("start")));
+    for (int i = 0; i < 10; ++i) {
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+        QCoreApplication::sendEvent(input(), &repeat);
+        QTest::qWait(33);
+    }
+    // Repeats as the page sees them, and the release of a key pressed before the page was there.
+    m_player->evaluateJavaScript(QStringLiteral(
+        "['keydown','keydown','keyup'].forEach(function(t){document.activeElement.dispatchEvent(new "
+        "KeyboardEvent(t,"
+        "{key:' ', code:'Space', repeat:t==='keydown', bubbles:true, cancelable:true}));}); true"));
+    QTest::qWait(500);
+    QCOMPARE(state().value(QStringLiteral("screen")).toString(), QStringLiteral("start"));
+    QTest::keyClick(input(), Qt::Key_Space);
+    QVERIFY(waitForScreen(QStringLiteral("play")));
+}
+
+// Games 2 and 3 answer by keys: a character an input method commits is not an answer and asks for the input
+// method to be switched off. Games 4 and 5 need the input method: the start screen says so, and Latin letters
+// ask for it to be switched on.
+void TestGameMovies::inputMethodGuidance_data()
+{
+    QTest::addColumn<int>("game");
+    QTest::addColumn<QString>("xml");
+    QTest::addColumn<QString>("startLine");
+    QTest::addColumn<QString>("notice");
+    const QString keys = crlf({QStringLiteral("<typing><game/><questions total_que=\"1\">"),
+                               QStringLiteral("<question time=\"60\" qn=\"天地\" ans=\"mkgp\"/>"),
+                               QStringLiteral("</questions></typing>")});
+    const QString sentence = crlf({QStringLiteral("<typing><game/><questions total_que=\"1\">"),
+                                   QStringLiteral("<question time=\"60\" qn=\"天地\"/>"),
+                                   QStringLiteral("</questions></typing>")});
+    QTest::newRow("game2_chinese_committed")
+        << 2 << keys << QStringLiteral("關閉中文輸入法") << QStringLiteral("請先關閉中文輸入法");
+    QTest::newRow("game3_chinese_committed")
+        << 3 << keys << QStringLiteral("關閉中文輸入法") << QStringLiteral("請先關閉中文輸入法");
+    QTest::newRow("game4_latin_letters")
+        << 4 << sentence << QStringLiteral("打開倉頡輸入法") << QStringLiteral("請打開倉頡輸入法");
+    QTest::newRow("game5_latin_letters")
+        << 5 << QStringLiteral("<game graphic=\"Bg.png\" retry=\"1\"><text>天地</text></game>")
+        << QStringLiteral("打開倉頡輸入法") << QStringLiteral("請打開倉頡輸入法");
+}
+
+void TestGameMovies::inputMethodGuidance()
+{
+    QFETCH(int, game);
+    QFETCH(QString, xml);
+    QFETCH(QString, startLine);
+    QFETCH(QString, notice);
+    QVERIFY(startGame(game, xml));
+    QVERIFY(waitForScreen(QStringLiteral("start")));
+    QVERIFY(m_player->evaluateJavaScript(QStringLiteral("document.getElementById('imeLine').innerText"))
+                .toString()
+                .contains(startLine));
+    VERIFY_FITS();
+    shot(QStringLiteral("game%1-start").arg(game));
+    typeKeys(QStringLiteral("\n"));
+    QVERIFY(waitForScreen(QStringLiteral("play")));
+    QTest::qWait(300);
+    commitText(game <= 3 ? QStringLiteral("天") : QStringLiteral("tian"));
+    QVERIFY(
+        waitFor([](const QJsonObject& s) { return s.value(QStringLiteral("imeNotice")).toBool(); }, 5000));
+    QVERIFY(m_player->evaluateJavaScript(QStringLiteral("document.getElementById('imeNotice').innerText"))
+                .toString()
+                .contains(notice));
+    if (game <= 3) {
+        const QJsonObject s = state();
+        QCOMPARE(s.value(QStringLiteral("typed")).toString(), QString());
+        QCOMPARE(s.value(QStringLiteral("wrong")).toInt(), 0);
+        // Keys typed directly still answer.
+        typeKeys(QStringLiteral("mkgp"));
+        QVERIFY(
+            waitFor([](const QJsonObject& st) { return st.value(QStringLiteral("correct")).toInt() == 1; }));
+    }
+    shot(QStringLiteral("game%1-ime-guidance").arg(game));
 }
 
 QTEST_MAIN(TestGameMovies)

@@ -1,5 +1,5 @@
 // The movies we install: the editor's background preview, the launcher's opening movie and the opening
-// and ending movies of exported games, played from the staging tree.
+// and ending movies of the five games, played from the staging tree.
 #include "core/gametitles.h"
 #include "playertest.h"
 
@@ -177,11 +177,14 @@ private slots:
         QTest::addColumn<int>("game");
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("act");
-        for (int game = 1; game <= 4; ++game) {
+        for (int game = 1; game <= 5; ++game) {
             for (const char* kind : {"opening", "ending"}) {
                 for (const char* act : {"wait", "click", "key"})
                     QTest::addRow("game %d %s, %s", game, kind, act) << game << QString(kind) << QString(act);
             }
+            // Escape during the opening leaves instead of starting the game.
+            QTest::addRow("game %d opening, escape", game)
+                << game << QStringLiteral("opening") << QStringLiteral("escape");
         }
     }
     void gameMoviesEndOnTheirOwnOrWhenTheLearnerActs()
@@ -206,14 +209,16 @@ private slots:
                 clickCentre(&player);
             } else {
                 player.view()->focusProxy()->setFocus();
-                QTest::keyClick(player.view()->focusProxy(), Qt::Key_Space);
+                QTest::keyClick(player.view()->focusProxy(),
+                                act == "escape" ? Qt::Key_Escape : Qt::Key_Space);
             }
         }
-        QVERIFY(!log.waitFor("END", 10000).isNull());
+        const QString command = act == "escape" ? QStringLiteral("QUIT") : QStringLiteral("END");
+        QVERIFY(!log.waitFor(command, 10000).isNull());
         if (act != "wait")
             QVERIFY2(t.elapsed() < 2000, qPrintable(QString::number(t.elapsed())));
         QTest::qWait(300);
-        QCOMPARE(log.entries(), QStringList{"END|"});
+        QCOMPARE(log.entries(), QStringList{command + QLatin1Char('|')});
     }
 };
 

@@ -29,6 +29,47 @@ var LumEngine = (function () {
     return document.getElementById(id);
   }
 
+  function contentBox(box) {
+    var cs = getComputedStyle(box);
+    return {
+      w: box.clientWidth - parseFloat(cs.paddingLeft) - parseFloat(cs.paddingRight),
+      h: box.clientHeight - parseFloat(cs.paddingTop) - parseFloat(cs.paddingBottom),
+    };
+  }
+
+  // Sizes a text element (sized by its content) to fit the content box of box: the largest font from maxPx
+  // down to minPx on one line, else wrapped and smaller still. Returns the font size chosen.
+  function fitInto(el, box, maxPx, minPx) {
+    var room = contentBox(box);
+    function fits(px) {
+      el.style.fontSize = px + 'px';
+      var r = el.getBoundingClientRect();
+      return r.width <= room.w + 0.5 && r.height <= room.h + 0.5;
+    }
+    el.style.whiteSpace = 'nowrap';
+    el.style.maxWidth = 'none';
+    var px;
+    for (px = maxPx; px > minPx; px = Math.floor(px * 0.92)) if (fits(px)) return px;
+    if (fits(minPx)) return minPx;
+    el.style.whiteSpace = 'normal';
+    el.style.maxWidth = room.w + 'px';
+    el.style.overflowWrap = 'anywhere';
+    for (px = minPx; px > 10; px = Math.floor(px * 0.92)) if (fits(px)) return px;
+    fits(10);
+    return 10;
+  }
+
+  // Shrinks the font of a box whose content wraps inside it until nothing spills over its edges.
+  function fitWithin(el, maxPx, minPx) {
+    var px = maxPx;
+    el.style.fontSize = px + 'px';
+    while (px > minPx && (el.scrollHeight > el.clientHeight + 1 || el.scrollWidth > el.clientWidth + 1)) {
+      px = Math.max(minPx, Math.floor(px * 0.92));
+      el.style.fontSize = px + 'px';
+    }
+    return px;
+  }
+
   function now() {
     return performance.now();
   }
@@ -168,6 +209,7 @@ var LumEngine = (function () {
   var composing = false;
   var view = {};
 
+  // Leaving from an error screen says so ("ERROR"): nothing was played, so the program skips its ending.
   function quit() {
     if (quitSent) return;
     quitSent = true;
@@ -175,7 +217,7 @@ var LumEngine = (function () {
     Music.stop();
     if (loopTimer) clearInterval(loopTimer);
     loopTimer = 0;
-    sendCommand('QUIT', '');
+    sendCommand('QUIT', screen === 'error' ? 'ERROR' : '');
     $('goodbye').hidden = false;
   }
 
@@ -278,9 +320,9 @@ var LumEngine = (function () {
       acc = round.accuracy();
       speed = round.speed();
       if (cfg.mode === 'passage') {
-        var live = round.phase === 'ask' ? round.live : round.outcomes[0] ? { typed: round.outcomes[0].typedChars } : null;
         var len = Array.from(round.questions[0].qn.replace(/[\r\n]/g, '')).length;
-        progress = (live ? Math.min(live.typed, len) : 0) + '/' + len;
+        var reached = round.phase === 'ask' ? round.live.reached : round.outcomes[0] ? round.outcomes[0].reached : 0;
+        progress = reached + '/' + len;
       } else {
         progress = Math.min(round.index + 1, round.questions.length) + '/' + round.questions.length;
       }
@@ -375,6 +417,18 @@ var LumEngine = (function () {
     return data.questions;
   }
 
+  // How to switch the input method, said on the start screen and again when the wrong kind of text arrives.
+  var IME_SWITCH = '按 Ctrl＋空白鍵或 Shift 鍵切換';
+  function imeLine() {
+    return cfg.mode === 'keys'
+      ? ['直接按字母鍵作答：請先', h('b', { text: '關閉中文輸入法' }), '（' + IME_SWITCH + '）']
+      : ['要用中文輸入法作答：請先', h('b', { text: '打開倉頡輸入法' }), '（' + IME_SWITCH + '）'];
+  }
+
+  function showImeOffNotice() {
+    showImeNotice('請先關閉中文輸入法', '這個遊戲要直接按英文字母鍵作答，輸入法打出的中文字不會計算。' + IME_SWITCH + '。');
+  }
+
   function showStart() {
     round = null;
     var facts;
@@ -405,6 +459,7 @@ var LumEngine = (function () {
           })
         ),
         h('p', { class: 'facts' }, facts),
+        h('p', { class: 'ime-line', id: 'imeLine' }, imeLine()),
         data.unanswerable ? h('p', { class: 'notice-line', text: '有 ' + data.unanswerable + ' 題沒有設定答案，已略過。' }) : null,
         btn,
       ])
@@ -427,6 +482,7 @@ var LumEngine = (function () {
   // ---------------------------------------------------------------- play screens
 
   var KEY_ROWS = ['qwertyuiop', 'asdfghjkl', 'zxcvbnm'];
+  var MAX_DOTS = 24;
 
   function buildKeyboard() {
     view.keys = {};
@@ -452,24 +508,32 @@ var LumEngine = (function () {
     return view.timer;
   }
 
+  // A loudspeaker with sound waves, drawn so that it never depends on an emoji font.
+  var SPEAKER_ICON =
+    '<svg viewBox="0 0 24 24" width="30" height="30" aria-hidden="true">' +
+    '<path d="M3 9.5h4l5.5-4.5v14L7 14.5H3z" fill="#fff" stroke="#fff" stroke-width="1.2" stroke-linejoin="round"/>' +
+    '<path d="M15.5 9a4.2 4.2 0 0 1 0 6M18 6.5a7.8 7.8 0 0 1 0 11" fill="none" stroke="#fff" stroke-width="2.2" stroke-linecap="round"/></svg>';
+
   function replayButton(q) {
     if (!q.audio) return null;
-    return h('button', {
+    var btn = h('button', {
       class: 'replay',
       id: 'btnReplay',
       title: '再聽一次',
-      text: '🔊',
       onclick: function (e) {
         e.stopPropagation();
         Prompt.play(q.audio);
         refocus();
       },
     });
+    btn.innerHTML = SPEAKER_ICON;
+    return btn;
   }
 
   function showQuestion() {
     var q = round.current();
     view = {};
+    composing = false; // the field that composed is gone
     lastSecond = -1;
     var parts = [timerBar()];
     if (cfg.mode !== 'passage') parts.push((view.qcount = h('div', { class: 'qcount', text: '第 ' + (round.index + 1) + ' 題 / 共 ' + round.questions.length + ' 題' })));
@@ -478,7 +542,10 @@ var LumEngine = (function () {
       view.card = h('div', { class: 'card prompt-card' }, [cfg.renderPrompt(q, h), replayButton(q)]);
       view.answer = h('div', { class: 'answer-row' });
       view.feedback = h('div', { class: 'feedback' });
-      parts.push(view.card, view.answer, view.feedback, buildKeyboard());
+      // Holds the keyboard focus so that text an input method commits arrives somewhere: it is never an
+      // answer, and it tells the learner to switch the input method off.
+      view.trap = h('textarea', { class: 'key-trap', id: 'keyTrap', autocomplete: 'off', spellcheck: 'false', tabindex: '-1', 'aria-hidden': 'true' });
+      parts.push(view.card, view.answer, view.feedback, buildKeyboard(), view.trap);
       parts.push(h('div', { class: 'hint' }, cfg.hintKeys(h)));
     } else if (cfg.mode === 'sentence') {
       view.sentence = h('div', { class: 'sentence' });
@@ -486,7 +553,8 @@ var LumEngine = (function () {
       view.card = h('div', { class: 'card sentence-card' }, [view.sentence, view.typedLine, replayButton(q)]);
       view.input = h('input', { class: 'ime-field', id: 'answerInput', type: 'text', autocomplete: 'off', spellcheck: 'false', placeholder: '在這裏輸入句子…' });
       view.feedback = h('div', { class: 'feedback', style: 'top: 420px' });
-      view.track = h('div', { class: 'track' });
+      // One dot per question while they fit on one line; beyond that a count and a bar.
+      view.track = round.questions.length <= MAX_DOTS ? h('div', { class: 'track' }) : h('div', { class: 'track summary' });
       parts.push(view.card, view.input, view.feedback, view.track);
       parts.push(h('div', { class: 'tip' }, ['小提示：打出字碼後按', h('b', { text: '空白鍵' }), '或數字鍵選字，整句打完按', h('b', { text: 'Enter' }), '交出']));
       parts.push(h('div', { class: 'hint' }, cfg.hintKeys(h)));
@@ -507,8 +575,12 @@ var LumEngine = (function () {
     }
     setScreen('play', parts);
     if (view.input) wireInput(view.input);
+    if (view.trap) wireTrap(view.trap);
     if (q.audio) Prompt.play(q.audio);
+    var fit = view.card && view.card.querySelector('[data-fit]');
+    if (fit) fitInto(fit, view.card, Number(fit.getAttribute('data-fit')), Number(fit.getAttribute('data-fit-min')));
     renderPlay();
+    if (view.sentence) fitWithin(view.sentence, 46, 16);
     refocus();
   }
 
@@ -533,9 +605,26 @@ var LumEngine = (function () {
       });
   }
 
+  function wireTrap(trap) {
+    function swallow() {
+      if (composing || !trap.value) return;
+      if (/[^\x00-\x7f]/.test(trap.value)) showImeOffNotice();
+      trap.value = '';
+    }
+    trap.addEventListener('compositionstart', function () {
+      composing = true;
+      showImeOffNotice();
+    });
+    trap.addEventListener('compositionend', function () {
+      composing = false;
+      swallow();
+    });
+    trap.addEventListener('input', swallow);
+  }
+
   function refocus() {
     if (quitSent) return;
-    if (screen === 'play' && view.input) view.input.focus();
+    if (screen === 'play' && (view.input || view.trap)) (view.input || view.trap).focus();
     else if (document.activeElement && document.activeElement !== document.body && screen === 'play') document.activeElement.blur();
   }
 
@@ -564,7 +653,7 @@ var LumEngine = (function () {
   function onText() {
     if (!round || round.phase !== 'ask') return;
     var value = view.input.value;
-    if (L.hasLatinLetters(value)) showImeNotice('請打開倉頡輸入法，輸入中文字', '現在輸入的是英文字母；切換輸入法後再打。');
+    if (L.hasLatinLetters(value)) showImeNotice('請打開倉頡輸入法，輸入中文字', '現在輸入的是英文字母。' + IME_SWITCH + '，把英文字母刪掉後再打。');
     else hideImeNotice();
     handle(round.setText(value));
   }
@@ -612,7 +701,12 @@ var LumEngine = (function () {
     var q = round.current();
     // timer
     var limit = round.limitMs();
-    if (limit) {
+    if (limit && round.phase !== 'ask') {
+      // Answered: the bar keeps the time that was left and says how the question ended.
+      var result = round.outcomes[round.index] ? round.outcomes[round.index].result : '';
+      if (result === 'missed') view.timerFill.style.width = '0%';
+      view.timerText.textContent = result === 'right' ? '答對了！' : result === 'missed' ? '時間到' : '已交出';
+    } else if (limit) {
       var rem = round.remainingMs();
       var frac = rem / limit;
       view.timerFill.style.width = Math.max(0, Math.min(100, frac * 100)) + '%';
@@ -641,6 +735,7 @@ var LumEngine = (function () {
   function renderKeys(q, ev) {
     var letters = Array.from(round.typed);
     var width = Math.max(L.maxAnswerLength(q.answers), letters.length, 1);
+    view.answer.style.setProperty('--slot', Math.min(64, Math.floor((944 - (width - 1) * 10) / width)) + 'px');
     view.answer.textContent = '';
     for (var i = 0; i < width; i++) {
       var c = letters[i];
@@ -673,73 +768,107 @@ var LumEngine = (function () {
       });
     } else if (round.phase === 'ask' && !fb.firstChild) {
       fb.appendChild(h('span', { class: 'pill info', text: cfg.askLine }));
+    } else {
+      return;
     }
+    fitWithin(fb, 26, 12);
   }
 
-  function renderMarked(container, marks, chars, curIndex) {
+  // The class of target character i: right, typed wrong, left out, the next to type; an extra character
+  // typed before it is marked on its left edge.
+  function targetClass(live, i, cursor) {
+    var m = live.targetMarks[i];
+    var cls = m === 'ok' ? 'ok' : m === 'bad' ? 'bad' : m === 'skip' ? 'bad skip' : i === cursor ? 'cur' : '';
+    if (live.extraBefore[i]) cls += ' extra';
+    return cls;
+  }
+
+  function renderMarked(container, live, chars, cursor) {
     chars.forEach(function (c, i) {
-      var cls = 'ch';
-      if (i < marks.length) cls += marks[i] ? ' ok' : ' bad';
-      else if (i === curIndex) cls += ' cur';
-      container.appendChild(h('span', { class: cls, text: c }));
+      container.appendChild(h('span', { class: 'ch ' + targetClass(live, i, cursor), text: c }));
     });
+    if (live.extraBefore[chars.length]) container.appendChild(h('span', { class: 'ch bad extra-end', text: '＋' + live.extraBefore[chars.length] }));
+  }
+
+  function slipLine(live) {
+    var parts = [];
+    if (live.wrong) parts.push('打錯 ' + live.wrong + ' 個字');
+    if (live.skipped) parts.push('漏打 ' + live.skipped + ' 個字');
+    return parts.join('、');
   }
 
   function renderSentence(q, event) {
     // The last verdict stays on screen until something new happens.
     if (event) view.lastEv = event;
     var ev = event || (round.phase === 'reveal' || view.lastEv === 'incomplete' ? view.lastEv : '');
-    var target = Array.from(q.qn);
-    var live = round.phase === 'ask' ? round.live : L.compareText(round.outcomes[round.index].typed, q.qn);
+    var target = Array.from(q.qn.replace(/[\r\n]/g, ''));
+    var typedText = round.phase === 'ask' ? round.text : round.outcomes[round.index].typed;
+    var live = round.phase === 'ask' ? round.live : L.compareText(typedText, q.qn);
     view.sentence.textContent = '';
-    renderMarked(view.sentence, live.marks, target, live.typed);
-    view.typedLine.textContent = '';
-    var typed = Array.from((round.phase === 'ask' ? round.text : round.outcomes[round.index].typed).replace(/[\r\n]/g, ''));
-    typed.forEach(function (c, i) {
-      view.typedLine.appendChild(h('span', { class: live.marks[i] ? 'ok' : 'bad', text: c }));
-    });
+    renderMarked(view.sentence, live, target, round.phase === 'ask' ? live.reached : -1);
+    if (view.typedShown !== typedText) {
+      view.typedShown = typedText;
+      view.typedLine.textContent = '';
+      Array.from(String(typedText || '').replace(/[\r\n]/g, '')).forEach(function (c, i) {
+        view.typedLine.appendChild(h('span', { class: live.marks[i] ? 'ok' : 'bad', text: c }));
+      });
+      fitWithin(view.typedLine, 28, 12);
+    }
     view.input.readOnly = round.phase !== 'ask';
-    view.track.textContent = '';
-    round.questions.forEach(function (x, i) {
-      var o = round.outcomes[i];
-      var cls = 'dot' + (o && o.result ? ' ' + (o.result === 'right' ? 'right' : o.result === 'missed' ? 'missed' : 'wrong') : i === round.index ? ' now' : '');
-      view.track.appendChild(h('span', { class: cls }));
-    });
+    renderTrack();
     var fb = view.feedback;
     fb.textContent = '';
     if (ev === 'right') {
       fb.appendChild(h('span', { class: 'pill right', text: '全部正確！ +' + round.outcomes[round.index].points }));
     } else if (ev === 'wrong') {
-      fb.appendChild(h('span', { class: 'pill wrong', text: '有 ' + live.wrong + ' 個字打錯了，紅色的是錯字' }));
+      fb.appendChild(h('span', { class: 'pill wrong', text: slipLine(live) + '：紅色的地方就是' }));
     } else if (ev === 'missed') {
       fb.appendChild(h('span', { class: 'pill missed', text: '時間到！打對了 ' + live.correct + ' 個字' }));
     } else if (ev === 'incomplete') {
-      fb.appendChild(h('span', { class: 'pill info', text: '還沒打完：還差 ' + (live.length - live.typed) + ' 個字' }));
+      fb.appendChild(h('span', { class: 'pill info', text: '還沒打完：還差 ' + (live.length - live.reached) + ' 個字' }));
     } else if (round.phase === 'ask') {
-      if (live.wrong) fb.appendChild(h('span', { class: 'pill wrong', text: '有 ' + live.wrong + ' 個錯字，可以按 Backspace 修改' }));
+      if (live.errors) fb.appendChild(h('span', { class: 'pill wrong', text: slipLine(live) + '，可以按 Backspace 修改' }));
       else fb.appendChild(h('span', { class: 'pill info', text: '打對 ' + live.correct + ' / ' + live.length + ' 字' }));
     }
+  }
+
+  function renderTrack() {
+    var n = round.questions.length;
+    view.track.textContent = '';
+    if (n > MAX_DOTS) {
+      var done = round.correct + round.wrong + round.missed;
+      view.track.appendChild(h('span', { class: 'track-now', text: '第 ' + Math.min(round.index + 1, n) + ' / ' + n + ' 題' }));
+      view.track.appendChild(h('span', { class: 'track-meter' }, [h('span', { style: 'width:' + (done * 100) / n + '%' })]));
+      view.track.appendChild(h('span', { class: 'track-count right', text: '全對 ' + round.correct }));
+      view.track.appendChild(h('span', { class: 'track-count wrong', text: '有錯字 ' + round.wrong }));
+      view.track.appendChild(h('span', { class: 'track-count missed', text: '逾時 ' + round.missed }));
+      return;
+    }
+    round.questions.forEach(function (x, i) {
+      var o = round.outcomes[i];
+      var cls = 'dot' + (o && o.result ? ' ' + (o.result === 'right' ? 'right' : o.result === 'missed' ? 'missed' : 'wrong') : i === round.index ? ' now' : '');
+      view.track.appendChild(h('span', { class: cls }));
+    });
   }
 
   function renderPassage() {
     var live = round.phase === 'ask' ? round.live : L.compareText(round.outcomes[0] ? round.outcomes[0].typed : '', round.questions[0].qn);
     var cur = null;
+    var cursor = round.phase === 'ask' ? live.reached : -1;
     view.chars.forEach(function (s, i) {
-      var cls = '';
-      if (i < live.marks.length) cls = live.marks[i] ? 'ok' : 'bad';
-      else if (i === live.typed) {
-        cls = 'cur';
-        cur = s;
-      }
+      var cls = targetClass(live, i, cursor);
+      if (i === cursor) cur = s;
       if (s.className !== cls) s.className = cls;
     });
     if (cur) {
+      // Scrolled by whole lines, so that no line shows cut in half.
       var p = view.passage;
-      var top = cur.offsetTop - p.clientHeight / 2;
-      if (Math.abs(p.scrollTop - top) > 30) p.scrollTop = Math.max(0, top);
+      var lh = parseFloat(getComputedStyle(p).lineHeight) || 1;
+      var top = Math.max(0, Math.round((cur.offsetTop - p.clientHeight / 2) / lh) * lh);
+      if (p.scrollTop !== top) p.scrollTop = top;
     }
-    view.counter.textContent = '已打 ' + Math.min(live.typed, live.length) + ' / ' + live.length + ' 字　錯字 ' + live.wrong;
-    view.meter.style.width = (live.length ? Math.min(100, (live.typed * 100) / live.length) : 0) + '%';
+    view.counter.textContent = '已打 ' + live.reached + ' / ' + live.length + ' 字　打錯過 ' + round.charsWrong + ' 字' + (live.skipped ? '　漏打 ' + live.skipped + ' 字' : '');
+    view.meter.style.width = (live.length ? (live.reached * 100) / live.length : 0) + '%';
   }
 
   function loop() {
@@ -769,20 +898,24 @@ var LumEngine = (function () {
         ['用時', L.formatDuration(round.activeMs()), ''],
       ];
     } else {
-      cells = [
-        cfg.mode === 'passage' ? ['打對', round.charsRight + '', '字'] : ['全對', round.correct + '', '/' + total],
-        cfg.mode === 'passage' ? ['錯字', round.charsTyped - round.charsRight + '', '字'] : ['逾時', round.missed + '', '題'],
+      // Every question in exactly one of the first three cells; every wrong character typed, corrected or
+      // not, in the next.
+      cells = (
+        cfg.mode === 'passage'
+          ? [['打對', round.charsRight + '', '字'], ['打錯過', round.charsWrong + '', '字'], ['漏打', round.charsSkipped + '', '字']]
+          : [['全對', round.correct + '', '/' + total], ['有錯字', round.wrong + '', '題'], ['逾時', round.missed + '', '題'], ['打錯過', round.charsWrong + '', '字']]
+      ).concat([
         ['準確率', acc + '', '%'],
         ['速度', round.speed() + '', '字/分'],
         ['用時', L.formatDuration(round.activeMs()), ''],
-      ];
+      ]);
     }
     var review = h('div', { class: 'review', id: 'review' });
     var items = round.outcomes.filter(function (o) {
-      return o && (o.result !== 'right' || (o.wrongTries && o.wrongTries.length));
+      return o && (o.result !== 'right' || (o.wrongTries && o.wrongTries.length) || o.wrongChars);
     });
     if (!items.length) {
-      review.appendChild(h('div', { class: 'all-right', text: '太棒了！全部一次答對，沒有要再練習的題目。' }));
+      review.appendChild(h('div', { class: 'all-right', text: cfg.mode === 'passage' ? '太棒了！一個錯字也沒有打過。' : '太棒了！全部一次答對，沒有要再練習的題目。' }));
     } else {
       items.forEach(function (o) {
         review.appendChild(reviewRow(o));
@@ -834,23 +967,38 @@ var LumEngine = (function () {
     var live = L.compareText(o.typed, q.qn);
     var target = Array.from(q.qn.replace(/[\r\n]/g, ''));
     var typed = Array.from(String(o.typed || '').replace(/[\r\n]/g, ''));
+    if (o.result === 'right') tag = h('span', { class: 'tag fixed', text: '改過錯字' });
     var sent = h('span', { class: 'sent' });
     target.forEach(function (c, i) {
-      sent.appendChild(h('span', { class: i < live.marks.length && !live.marks[i] ? 'bad' : '', text: c }));
+      var m = live.targetMarks[i];
+      sent.appendChild(h('span', { class: m === 'bad' || m === 'skip' ? 'bad' : '', text: c }));
     });
+    var fixedNote = o.wrongChars > live.wrong ? '，改正了 ' + (o.wrongChars - live.wrong) + ' 個錯字' : '';
     if (cfg.mode === 'passage') {
-      // Each slip as "wanted / typed", then the passage with the slips marked.
+      // Each slip where it stands: "wanted / typed", a left-out character, an extra one.
       var slips = h('div', { class: 'rv slips' });
       var shown = 0;
-      live.marks.forEach(function (ok, i) {
-        if (ok || shown >= 12) return;
+      var total = 0;
+      var ti = 0;
+      var slip = function (parts) {
+        total++;
+        if (shown >= 12) return;
         shown++;
-        slips.appendChild(h('span', { class: 'slip' }, ['「', h('span', { class: 'want', text: target[i] || '（多打）' }), '」打成「', h('span', { class: 'got', text: typed[i] }), '」']));
+        slips.appendChild(h('span', { class: 'slip' }, parts));
+      };
+      target.forEach(function (c, j) {
+        for (var k = 0; k < live.extraBefore[j]; k++) slip(['多打了「', h('span', { class: 'got', text: typed[ti++] }), '」']);
+        var m = live.targetMarks[j];
+        if (m === 'ok') ti++;
+        else if (m === 'bad') slip(['「', h('span', { class: 'want', text: c }), '」打成「', h('span', { class: 'got', text: typed[ti++] }), '」']);
+        else if (m === 'skip') slip(['漏打「', h('span', { class: 'want', text: c }), '」']);
       });
-      if (live.wrong > shown) slips.appendChild(h('span', { class: 'slip', text: '……還有 ' + (live.wrong - shown) + ' 處' }));
+      if (total > shown) slips.appendChild(h('span', { class: 'slip', text: '……還有 ' + (total - shown) + ' 處' }));
       var frag = document.createDocumentFragment();
-      frag.appendChild(h('div', { class: 'rv' }, [tag, h('span', { class: 'a', text: '打錯 ' + live.wrong + ' 字，打對 ' + live.correct + ' / ' + live.length + ' 字' + (live.typed < live.length ? '，未打 ' + (live.length - live.typed) + ' 字' : '') })]));
-      if (live.wrong) frag.appendChild(slips);
+      var summary = '打對 ' + live.correct + ' / ' + live.length + ' 字，留下錯字 ' + live.wrong + ' 個' + (live.skipped ? '，漏打 ' + live.skipped + ' 字' : '') + fixedNote;
+      if (live.reached < live.length) summary += '，未打 ' + (live.length - live.reached) + ' 字';
+      frag.appendChild(h('div', { class: 'rv' }, [tag, h('span', { class: 'a', text: summary })]));
+      if (total) frag.appendChild(slips);
       frag.appendChild(h('div', { class: 'rv' }, [sent]));
       return frag;
     }
@@ -858,10 +1006,34 @@ var LumEngine = (function () {
     typed.forEach(function (c, i) {
       yours.appendChild(live.marks[i] ? document.createTextNode(c) : h('span', { text: c }));
     });
+    if (fixedNote) yours.appendChild(document.createTextNode(fixedNote));
     return h('div', { class: 'rv' }, [tag, sent, yours]);
   }
 
   // ---------------------------------------------------------------- keyboard
+
+  // Which keys are down, as this page saw them: true while held, else the time of the release. The window
+  // system does not always mark a repeat: a release and a press at once, or a press of a key that is
+  // already down and repeating, are the key held, not pressed anew.
+  var keysDown = {};
+  var REPEAT_GAP_MS = 60;
+  var HOLD_STALE_MS = 800;
+
+  function freshPress(e) {
+    var k = e.code || e.key;
+    var before = keysDown[k];
+    keysDown[k] = { down: true, at: e.timeStamp };
+    if (e.repeat) return false;
+    if (!before) return true;
+    if (before.down) return e.timeStamp - before.at > HOLD_STALE_MS;
+    return e.timeStamp - before.at > REPEAT_GAP_MS;
+  }
+
+  function onKeyUp(e) {
+    keysDown[e.code || e.key] = { down: false, at: e.timeStamp };
+    // A button clicks on the release of Space: the press already decided what happens.
+    if ((e.key === ' ' || e.key === 'Enter') && screen !== 'play') e.preventDefault();
+  }
 
   function onKeyDown(e) {
     if (quitSent) return;
@@ -871,32 +1043,24 @@ var LumEngine = (function () {
       quit();
       return;
     }
-    if (screen === 'start') {
-      if (e.key === 'Enter' || e.key === ' ') {
-        e.preventDefault();
-        begin();
-      }
-      return;
-    }
-    if (screen === 'error') {
-      if (e.key === 'Enter' || e.key === ' ') {
-        e.preventDefault();
-        quit();
-      }
-      return;
-    }
-    if (screen === 'result') {
-      if ((e.key === 'Enter' || e.key === ' ') && now() - resultShownAt > 1500 && (cfg.mode !== 'passage' || data.retry)) {
-        e.preventDefault();
-        begin();
-      }
+    // On the screens between games only a fresh press acts: a key held down (from the opening movie, or
+    // from the last answer) repeats without acting, and its repeats never reach the focused button.
+    var confirmKey = e.key === 'Enter' || e.key === ' ';
+    var fresh = freshPress(e);
+    if (screen === 'start' || screen === 'error' || screen === 'result' || screen === 'loading') {
+      if (!confirmKey) return;
+      e.preventDefault();
+      if (!fresh) return;
+      if (screen === 'start') begin();
+      else if (screen === 'error') quit();
+      else if (screen === 'result' && now() - resultShownAt > 1500 && (cfg.mode !== 'passage' || data.retry)) begin();
       return;
     }
     if (screen !== 'play' || cfg.mode !== 'keys') return;
     if (composingKey) {
       // The input method is swallowing the keys: they are not the learner's answer.
       e.preventDefault();
-      showImeNotice('請先關閉中文輸入法', '這個遊戲要直接按英文字母鍵作答；關閉輸入法後按鍵才會計算。');
+      showImeOffNotice();
       return;
     }
     if (e.ctrlKey || e.altKey || e.metaKey) return;
@@ -948,6 +1112,7 @@ var LumEngine = (function () {
     if (round && cfg.mode !== 'keys') {
       st.charsRight = round.charsRight + (round.phase === 'ask' ? round.live.correct : 0);
       st.charsTyped = round.charsTyped + (round.phase === 'ask' ? round.live.typed : 0);
+      st.charsWrong = round.charsWrong;
     }
     return st;
   }
@@ -958,8 +1123,9 @@ var LumEngine = (function () {
     function start() {
       buildFrame();
       document.addEventListener('keydown', onKeyDown, true);
+      document.addEventListener('keyup', onKeyUp, true);
       document.addEventListener('compositionstart', function () {
-        if (cfg.mode === 'keys' && screen === 'play') showImeNotice('請先關閉中文輸入法', '這個遊戲要直接按英文字母鍵作答；關閉輸入法後按鍵才會計算。');
+        if (cfg.mode === 'keys' && screen === 'play') showImeOffNotice();
       });
       document.addEventListener('mousedown', function (e) {
         if (screen === 'play' && e.target.tagName !== 'BUTTON' && e.target !== view.input) setTimeout(refocus, 0);

@@ -8,7 +8,7 @@ LumEngine.boot({
   howTo: ['每題出現一個筆形圖片', '按下這個筆形所屬的英文字母鍵', '按錯可以再試，時間到就看答案', '連續答對有額外加分'],
   askLine: '這個筆形在哪一個字母鍵？',
   hintKeys: function (h) {
-    return ['按字母鍵作答　', h('kbd', { text: 'Backspace' }), ' 修改　', h('kbd', { text: 'Esc' }), ' 離開遊戲'];
+    return ['按一個字母鍵就是作答　', h('kbd', { text: 'Esc' }), ' 離開遊戲'];
   },
   renderPrompt: function (q, h) {
     var url = LumLogic.dataUrl(q.picture);

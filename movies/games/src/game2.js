@@ -11,7 +11,7 @@ LumEngine.boot({
     return [h('kbd', { text: 'Enter' }), ' / ', h('kbd', { text: '空白鍵' }), ' 送出　', h('kbd', { text: 'Backspace' }), ' 修改　', h('kbd', { text: 'Esc' }), ' 離開遊戲'];
   },
   renderPrompt: function (q, h) {
-    return h('div', { class: 'prompt-char', id: 'promptText', text: q.qn });
+    return h('div', { class: 'prompt-char', id: 'promptText', 'data-fit': 170, 'data-fit-min': 60, text: q.qn });
   },
   reviewPrompt: function (q) {
     return [q.qn];

@@ -11,8 +11,7 @@ LumEngine.boot({
     return [h('kbd', { text: 'Enter' }), ' / ', h('kbd', { text: '空白鍵' }), ' 送出　', h('kbd', { text: 'Backspace' }), ' 修改　', h('kbd', { text: 'Esc' }), ' 離開遊戲'];
   },
   renderPrompt: function (q, h) {
-    var n = Array.from(q.qn).length;
-    return h('div', { class: 'prompt-phrase' + (n > 4 ? ' long' : ''), id: 'promptText', text: q.qn });
+    return h('div', { class: 'prompt-phrase', id: 'promptText', 'data-fit': 120, 'data-fit-min': 44, text: q.qn });
   },
   reviewPrompt: function (q) {
     return [q.qn];

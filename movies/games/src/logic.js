@@ -334,27 +334,110 @@ var LumLogic = (function () {
       .join('');
   }
 
-  // Compares typed text with the target character by character (by code point, so characters outside the
-  // basic plane count once). Line breaks are not typed and so are not compared.
+  function chars(text) {
+    return Array.from(String(text || '').replace(/[\r\n]/g, ''));
+  }
+
+  // Aligns typed text against the target as a learner types it from the start: the fewest slips (a wrong,
+  // an extra or a skipped character each count one), then the most matches, then the furthest reach into
+  // the target. The untyped rest of the target costs nothing. Compared by code point, so characters outside
+  // the basic plane count once; line breaks are not typed and so are not compared.
+  //   marks[i]       for typed character i: true when it matches its place in the target
+  //   targetMarks[j] for target character j: 'ok', 'bad' (typed wrong), 'skip' (left out) or '' (not reached)
+  //   extraBefore[j] extra typed characters between target characters j-1 and j (index length: at the end)
   function compareText(typed, target) {
-    var t = Array.from(String(typed || '').replace(/[\r\n]/g, ''));
-    var g = Array.from(String(target || '').replace(/[\r\n]/g, ''));
-    var marks = [];
+    var t = chars(typed);
+    var g = chars(target);
+    var n = t.length;
+    var m = g.length;
+    var slip = n + 1; // one slip outweighs every possible match
+    var cols = m + 1;
+    var cost = new Int32Array((n + 1) * cols);
+    var move = new Uint8Array((n + 1) * cols); // 1 diagonal, 2 skip a target character, 3 extra typed character
+    var i, j;
+    for (j = 1; j <= m; j++) {
+      cost[j] = j * slip;
+      move[j] = 2;
+    }
+    for (i = 1; i <= n; i++) {
+      var row = i * cols;
+      cost[row] = i * slip;
+      move[row] = 3;
+      for (j = 1; j <= m; j++) {
+        var best = cost[row - cols + j - 1] + (t[i - 1] === g[j - 1] ? -1 : slip);
+        var how = 1;
+        var skip = cost[row + j - 1] + slip;
+        // On a tie the slip goes to the later character: of a doubled character the second is the extra.
+        if (skip <= best) {
+          best = skip;
+          how = 2;
+        }
+        var extra = cost[row - cols + j] + slip;
+        if (extra <= best) {
+          best = extra;
+          how = 3;
+        }
+        cost[row + j] = best;
+        move[row + j] = how;
+      }
+    }
+    var reach = 0;
+    for (j = 1; j <= m; j++) if (cost[n * cols + j] <= cost[n * cols + reach]) reach = j;
+
+    var marks = new Array(n);
+    var targetMarks = new Array(m);
+    var extraBefore = new Array(m + 1);
+    for (j = 0; j < m; j++) targetMarks[j] = '';
+    for (j = 0; j <= m; j++) extraBefore[j] = 0;
     var correct = 0;
-    for (var i = 0; i < t.length; i++) {
-      var ok = i < g.length && t[i] === g[i];
-      marks.push(ok);
-      if (ok) correct++;
+    var skipped = 0;
+    i = n;
+    j = reach;
+    while (i > 0 || j > 0) {
+      var mv = move[i * cols + j];
+      if (mv === 1) {
+        var ok = t[i - 1] === g[j - 1];
+        marks[i - 1] = ok;
+        targetMarks[j - 1] = ok ? 'ok' : 'bad';
+        if (ok) correct++;
+        i--;
+        j--;
+      } else if (mv === 2) {
+        targetMarks[j - 1] = 'skip';
+        skipped++;
+        j--;
+      } else {
+        marks[i - 1] = false;
+        extraBefore[j]++;
+        i--;
+      }
     }
     return {
       marks: marks,
+      targetMarks: targetMarks,
+      extraBefore: extraBefore,
       correct: correct,
-      wrong: t.length - correct,
-      typed: t.length,
-      length: g.length,
-      complete: t.length >= g.length,
-      allRight: t.length === g.length && correct === g.length,
+      wrong: n - correct,
+      skipped: skipped,
+      errors: n - correct + skipped,
+      typed: n,
+      reached: reach,
+      length: m,
+      complete: reach >= m,
+      allRight: n === m && correct === m,
     };
+  }
+
+  // How many characters a change of the field's text added, and where: the text between the part both
+  // versions start with and the part both end with.
+  function insertedRange(before, after) {
+    var a = chars(before);
+    var b = chars(after);
+    var start = 0;
+    while (start < a.length && start < b.length && a[start] === b[start]) start++;
+    var end = 0;
+    while (end < a.length - start && end < b.length - start && a[a.length - 1 - end] === b[b.length - 1 - end]) end++;
+    return { start: start, end: b.length - end };
   }
 
   function hasLatinLetters(text) {
@@ -548,7 +631,10 @@ var LumLogic = (function () {
   // ---------------------------------------------------------------- games 4 and 5: text typed through the IME
 
   // Game 4 asks sentences one by one with a time limit each; game 5 asks one passage without a limit
-  // (time 0) and ends when the passage has been typed to its end.
+  // (time 0) and ends when the passage has been typed to its end. Every wrong character the learner enters
+  // counts once, even when it is corrected later: accuracy is the right characters over the right ones,
+  // every wrong one typed and every one left out. Each question ends in exactly one of correct (all right),
+  // wrong (handed in or finished with a slip) and missed (time ran out).
   function createTextRound(questions, clock, options) {
     var opts = options || {};
     var r = {
@@ -564,6 +650,8 @@ var LumLogic = (function () {
       missed: 0,
       charsRight: 0,
       charsTyped: 0,
+      charsWrong: 0,
+      charsSkipped: 0,
       outcomes: [],
       lastEvent: '',
     };
@@ -584,7 +672,7 @@ var LumLogic = (function () {
       r.text = '';
       r.live = compareText('', target());
       countdown = questions[r.index].time > 0 ? createCountdown(questions[r.index].time, clock) : null;
-      r.outcomes[r.index] = { question: questions[r.index], result: '', wrongTries: [] };
+      r.outcomes[r.index] = { question: questions[r.index], result: '', wrongTries: [], wrongChars: 0 };
       watch.start();
     }
     function finish(result, revealMs) {
@@ -593,8 +681,15 @@ var LumLogic = (function () {
       o.typed = r.text;
       o.correctChars = r.live.correct;
       o.typedChars = r.live.typed;
+      o.skippedChars = r.live.skipped;
+      o.reached = r.live.reached;
+      // A wrong character left standing is always counted, however it got there.
+      var unseen = Math.max(0, r.live.wrong - o.wrongChars);
+      o.wrongChars += unseen;
+      r.charsWrong += unseen;
       r.charsRight += r.live.correct;
       r.charsTyped += r.live.typed;
+      r.charsSkipped += r.live.skipped;
       var gained = 2 * r.live.correct;
       if (result === 'right') {
         gained += pointsForRight(r.streak);
@@ -624,15 +719,24 @@ var LumLogic = (function () {
     r.begin = function () {
       r.index = 0;
       r.score = r.streak = r.correct = r.wrong = r.missed = r.charsRight = r.charsTyped = 0;
+      r.charsWrong = r.charsSkipped = 0;
       r.outcomes = [];
       ask();
     };
     r.setText = function (text) {
       if (r.phase !== 'ask') return '';
+      var before = r.text;
       r.text = String(text || '');
       r.live = compareText(r.text, target());
+      // The characters this change added, judged where they stand now.
+      var added = insertedRange(before, r.text);
+      var fresh = 0;
+      for (var k = added.start; k < added.end; k++) if (!r.live.marks[k]) fresh++;
+      r.charsWrong += fresh;
+      r.outcomes[r.index].wrongChars += fresh;
       if (r.live.allRight) return (r.lastEvent = finish('right', REVEAL_RIGHT_MS));
-      if (opts.singlePassage && r.live.complete) return (r.lastEvent = finish('finished', 0));
+      // A passage ends once its last character is typed right; a slip at the end can still be mended.
+      if (opts.singlePassage && r.live.complete && r.live.marks[r.live.typed - 1]) return (r.lastEvent = finish('finished', 0));
       return (r.lastEvent = 'typed');
     };
     // Enter: a sentence typed to its full length is handed in as it stands; shorter text is not.
@@ -666,14 +770,20 @@ var LumLogic = (function () {
       return {
         right: r.charsRight + (inPlay ? r.live.correct : 0),
         typed: r.charsTyped + (inPlay ? r.live.typed : 0),
+        skipped: r.charsSkipped + (inPlay ? r.live.skipped : 0),
       };
     }
+    r.counts = liveCounts;
     r.liveScore = function () {
       return r.score + (r.phase === 'ask' ? 2 * r.live.correct : 0);
     };
     r.accuracy = function () {
       var c = liveCounts();
-      return percent(c.right, c.typed);
+      return percent(c.right, c.right + r.charsWrong + c.skipped);
+    };
+    // Nothing to practise again: every question right and not one wrong character typed on the way.
+    r.flawless = function () {
+      return r.phase === 'done' && r.correct === questions.length && r.charsWrong === 0;
     };
     r.speed = function () {
       return perMinute(liveCounts().right, watch.elapsedMs());
@@ -715,6 +825,7 @@ var LumLogic = (function () {
     codeToRadicals: codeToRadicals,
     RADICALS: RADICALS,
     compareText: compareText,
+    insertedRange: insertedRange,
     hasLatinLetters: hasLatinLetters,
     pointsForRight: pointsForRight,
     percent: percent,

@@ -427,3 +427,127 @@ test('keys typed while an input method composes are recognised', async (t) => {
     await t.test(name, () => assert.equal(L.isComposingKey(ev), want));
   }
 });
+
+// Marks as one string: typed characters as o (right) or x (wrong); target places as o, x (typed wrong),
+// s (left out) or . (not reached).
+function markString(c) {
+  return c.marks.map((ok) => (ok ? 'o' : 'x')).join('') + '|' +
+    c.targetMarks.map((m) => ({ ok: 'o', bad: 'x', skip: 's', '': '.' })[m]).join('');
+}
+
+test('text alignment: one slip marks one place, the rest is judged where it belongs', async (t) => {
+  const rows = [
+    // name, typed, target, marks, [correct, wrong, skipped], extraBefore (index: count)
+    ['all_right', '床前明月光', '床前明月光', 'ooooo|ooooo', [5, 0, 0], {}],
+    ['a_prefix_is_not_a_slip', '床前明', '床前明月光', 'ooo|ooo..', [3, 0, 0], {}],
+    ['wrong_character_in_place', '床前名月光', '床前明月光', 'ooxoo|ooxoo', [4, 1, 0], {}],
+    ['skipped_character', '床前月光', '床前明月光', 'oooo|oosoo', [4, 0, 1], {}],
+    ['doubled_character', '床前前明月光', '床前明月光', 'ooxooo|ooooo', [5, 1, 0], { 2: 1 }],
+    ['skip_early_in_a_long_text', '春眠不曉處處聞啼鳥', '春眠不覺曉處處聞啼鳥', 'ooooooooo|ooosoooooo', [9, 0, 1], {}],
+    ['wrong_last_character_so_far', '床前X', '床前明月光', 'oox|oox..', [2, 1, 0], {}],
+    ['extra_characters_at_the_end', '天地人', '天地', 'oox|oo', [2, 1, 0], { 2: 1 }],
+    ['two_slips_far_apart', '白日依山進黃河入流', '白日依山盡黃河入海流', 'ooooxoooo|ooooxoooso', [8, 1, 1], {}],
+    ['line_breaks_are_not_typed', '床前明月光，疑是', '床前明月光，\r\n疑是地上霜。', 'oooooooo|oooooooo....', [8, 0, 0], {}],
+    ['beyond_the_basic_plane_counts_once', '𠀋a', '𠀋b', 'ox|ox', [1, 1, 0], {}],
+    ['nothing_typed', '', '天地', '|..', [0, 0, 0], {}],
+  ];
+  for (const [name, typed, target, want, counts, extras] of rows) {
+    await t.test(name, () => {
+      const c = L.compareText(typed, target);
+      assert.equal(markString(c), want);
+      assert.deepEqual([c.correct, c.wrong, c.skipped], counts);
+      const seen = {};
+      c.extraBefore.forEach((n, i) => { if (n) seen[i] = n; });
+      assert.deepEqual(seen, extras);
+      assert.equal(c.errors, counts[1] + counts[2]);
+    });
+  }
+  await t.test('complete_once_the_last_place_is_reached', () => {
+    assert.equal(L.compareText('床前月光', '床前明月光').complete, true);
+    assert.equal(L.compareText('床前明月', '床前明月光').complete, false);
+    assert.equal(L.compareText('床前月光', '床前明月光').allRight, false);
+  });
+});
+
+test('inserted range of a change to the field', async (t) => {
+  for (const [name, before, after, want] of [
+    ['appended', '天地', '天地人', [2, 3]],
+    ['replaced_last', '天地人', '天地入', [2, 3]],
+    ['deleted', '天地人', '天地', [2, 2]],
+    ['inserted_in_the_middle', '天人', '天地人', [1, 2]],
+    ['committed_phrase', '', '床前明月光', [0, 5]],
+  ]) {
+    await t.test(name, () => {
+      const r = L.insertedRange(before, after);
+      assert.deepEqual([r.start, r.end], want);
+    });
+  }
+});
+
+// Plays a text round from a list of field values; '!' hands the sentence in (Enter), '~' lets the time
+// run out. Each question has 60 seconds.
+function playText(targets, steps, passage) {
+  const clock = fakeClock();
+  const qs = targets.map((qn) => ({ qn, time: passage ? 0 : 60, answers: [] }));
+  const r = L.createTextRound(qs, clock.now, { singlePassage: passage });
+  r.begin();
+  for (const step of steps) {
+    if (r.phase === 'reveal') {
+      clock.advance(L.REVEAL_WRONG_MS);
+      r.tick();
+    }
+    clock.advance(1000);
+    if (step === '!') r.submit();
+    else if (step === '~') {
+      clock.advance(60000);
+      r.tick();
+    } else r.setText(step);
+  }
+  if (r.phase === 'reveal') {
+    clock.advance(L.REVEAL_WRONG_MS);
+    r.tick();
+  }
+  return r;
+}
+
+test('text round counts every wrong character typed, corrected or not', async (t) => {
+  const rows = [
+    // name, targets, field values in order, passage?, want
+    { name: 'passage_all_right_at_once', targets: ['春眠不覺曉'], steps: ['春眠', '春眠不覺曉'], passage: true,
+      want: { right: 5, wrongTyped: 0, accuracy: 100, flawless: true } },
+    { name: 'passage_slips_each_corrected', targets: ['春眠不覺曉'],
+      steps: ['春', '春民', '春', '春眠', '春眠布', '春眠', '春眠不', '春眠不決', '春眠不', '春眠不覺曉'], passage: true,
+      want: { right: 5, wrongTyped: 3, accuracy: 63, flawless: false } },
+    { name: 'passage_same_slip_twice_counts_twice', targets: ['春眠不覺曉'],
+      steps: ['春民', '春', '春民', '春', '春眠不覺曉'], passage: true,
+      want: { right: 5, wrongTyped: 2, accuracy: 71, flawless: false } },
+    { name: 'passage_wrong_last_character_waits_for_the_mend', targets: ['春眠不覺曉'], steps: ['春眠不覺小', '春眠不覺', '春眠不覺曉'], passage: true,
+      want: { right: 5, wrongTyped: 1, accuracy: 83, flawless: false } },
+    { name: 'passage_latin_letters_do_not_end_it', targets: ['天地'], steps: ['tian', '', '天地'], passage: true,
+      want: { right: 2, wrongTyped: 4, accuracy: 33, flawless: false } },
+    { name: 'passage_finished_with_a_skip', targets: ['春眠不覺曉'], steps: ['春眠覺曉'], passage: true,
+      want: { right: 4, wrongTyped: 0, accuracy: 80, flawless: false } },
+    { name: 'passage_right_then_deleted_and_retyped_is_no_slip', targets: ['春眠不覺曉'],
+      steps: ['春眠不', '春眠', '春眠不覺曉'], passage: true,
+      want: { right: 5, wrongTyped: 0, accuracy: 100, flawless: true } },
+    { name: 'sentence_corrected_slip_is_right_but_counted', targets: ['天地人'], steps: ['天他', '天', '天地人'],
+      want: { right: 3, wrongTyped: 1, accuracy: 75, flawless: false, counts: [1, 0, 0] } },
+    { name: 'sentences_each_question_lands_in_one_count', targets: ['天地人', '日月', '山水', '花草', '上下'],
+      steps: ['天地人', '日月', '山木', '!', '花', '~', '上', '上下'],
+      want: { right: 3 + 2 + 1 + 1 + 2, wrongTyped: 1, accuracy: 90, flawless: false, counts: [3, 1, 1] } },
+  ];
+  for (const row of rows) {
+    await t.test(row.name, () => {
+      const r = playText(row.targets, row.steps, row.passage);
+      assert.equal(r.phase, 'done');
+      assert.equal(r.counts().right, row.want.right);
+      assert.equal(r.charsWrong, row.want.wrongTyped);
+      assert.equal(r.accuracy(), row.want.accuracy);
+      assert.equal(r.flawless(), row.want.flawless);
+      if (row.want.counts) {
+        assert.deepEqual([r.correct, r.wrong, r.missed], row.want.counts);
+        assert.equal(r.correct + r.wrong + r.missed, row.targets.length);
+      }
+    });
+  }
+});
