@@ -1,0 +1,107 @@
+#include "core/typingxml.h"
+
+#include <QStringList>
+
+namespace TypingXml {
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kDeclaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>");
+
+QString LevelOne(Writer writer)
+{
+    return writer == Writer::Editor ? QStringLiteral("\t") : QStringLiteral("   ");
+}
+
+QString LevelTwo(Writer writer)
+{
+    return writer == Writer::Editor ? QStringLiteral("\t\t") : QStringLiteral("       ");
+}
+
+QString MusicAttributes(bool hasBgm)
+{
+    return hasBgm ? QStringLiteral(" bgm=\"bgm.mp3\" vol=\"100\"") : QString();
+}
+
+QString Attribute(const QLatin1String& name, const QString& value)
+{
+    return QLatin1Char(' ') + name + QStringLiteral("=\"") + Escape(value) + QLatin1Char('"');
+}
+
+bool SpaceBeforeClosing(Writer writer, int game)
+{
+    return writer == Writer::Editor ? game == 1 : game != 4;
+}
+
+// Line breaks inside the passage are CR LF whatever the text held.
+QString WithCrLf(const QString& text)
+{
+    QString normalised = text;
+    normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    normalised.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    normalised.replace(QLatin1Char('\n'), kCrLf);
+    return normalised;
+}
+
+} // namespace
+
+QString Escape(const QString& value)
+{
+    QString escaped;
+    escaped.reserve(value.size());
+    for (const QChar c : value) {
+        switch (c.unicode()) {
+        case '&':
+            escaped += QStringLiteral("&amp;");
+            break;
+        case '<':
+            escaped += QStringLiteral("&lt;");
+            break;
+        case '>':
+            escaped += QStringLiteral("&gt;");
+            break;
+        case '"':
+            escaped += QStringLiteral("&quot;");
+            break;
+        default:
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
+QString QuestionList(Writer writer, int game, bool hasBgm, const QList<Question>& questions)
+{
+    const QString closing = SpaceBeforeClosing(writer, game) ? QStringLiteral(" />") : QStringLiteral("/>");
+    QStringList lines;
+    lines << kDeclaration << QStringLiteral("<typing>");
+    lines << LevelOne(writer) + QStringLiteral("<game") + MusicAttributes(hasBgm) + QStringLiteral("/>");
+    lines << LevelOne(writer) + QStringLiteral("<questions total_que=\"%1\">").arg(questions.size());
+    for (const Question& q : questions) {
+        QString line = LevelTwo(writer) + QStringLiteral("<question");
+        line += Attribute(QLatin1String("time"), QString::number(q.time));
+        line += Attribute(QLatin1String("qn"), q.qn);
+        if (q.ans)
+            line += Attribute(QLatin1String("ans"), *q.ans);
+        if (q.audio)
+            line += Attribute(QLatin1String("audio"), *q.audio);
+        lines << line + closing;
+    }
+    lines << LevelOne(writer) + QStringLiteral("</questions>") << QStringLiteral("</typing>");
+    return lines.join(kCrLf);
+}
+
+QString Passage(Writer writer, const QString& graphic, bool hasBgm, const QString& passage)
+{
+    QStringList lines;
+    lines << kDeclaration;
+    lines << QStringLiteral("<game") + Attribute(QLatin1String("graphic"), graphic) +
+                 QStringLiteral(" retry=\"1\"") + MusicAttributes(hasBgm) + QLatin1Char('>');
+    // The editor indents the text line by one tab; the launcher writes it flush.
+    const QString indent = writer == Writer::Editor ? QStringLiteral("\t") : QString();
+    lines << indent + QStringLiteral("<text>") + WithCrLf(Escape(passage)) + QStringLiteral("</text>");
+    lines << QStringLiteral("</game>");
+    return lines.join(kCrLf);
+}
+
+} // namespace TypingXml

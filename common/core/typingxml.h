@@ -1,0 +1,40 @@
+#pragma once
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The game data file that every game movie reads. Both programs compose it here, whole, in memory;
+// the caller writes the text with WriteTextFile(text, path, "W", "UTF-8", err) in one call.
+namespace TypingXml {
+
+// Who writes the file: the editor's export indents with tabs, the launcher with runs of spaces, and
+// the two close their question lines differently. Readers accept both forms.
+enum class Writer
+{
+    Editor,
+    Launcher
+};
+
+// One question line: time, qn, then ans and audio when present, in that order.
+struct Question
+{
+    int time = 0;
+    QString qn;
+    std::optional<QString> ans;
+    std::optional<QString> audio;
+};
+
+// "&", "<", ">" and the double quote as entities; nothing else changes.
+QString Escape(const QString& value);
+
+// The question-list document of games 1 to 4. The game number decides how question lines close:
+// the editor writes " />" for game 1 and "/>" for games 2 to 4, the launcher " />" for games 1 to 3
+// and "/>" for game 4. With music the game element carries bgm="bgm.mp3" vol="100".
+QString QuestionList(Writer writer, int game, bool hasBgm, const QList<Question>& questions);
+
+// The passage document of game 5: the root game element names the background picture; the passage
+// keeps its line breaks as CR LF.
+QString Passage(Writer writer, const QString& graphic, bool hasBgm, const QString& passage);
+
+} // namespace TypingXml
