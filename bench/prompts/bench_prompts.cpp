@@ -40,10 +40,10 @@ double ours(const QString& scratch, int jobs)
         const QString folder = scratch + QStringLiteral("/ours%1").arg(i);
         QProcess p;
         p.start(QStringLiteral(LUM_PROMPTGEN),
-                {QStringLiteral("--questions"), GameData + Folders[i].File, QStringLiteral("--voice"), Folders[i].Voice,
-                 QStringLiteral("--speed"), QStringLiteral(LUM_PROMPT_SPEED), QStringLiteral("--repeat"),
-                 QString::number(Folders[i].Repeat), QStringLiteral("--readings"), Readings,
-                 QStringLiteral("--encoder"), QStringLiteral(LUM_MP3ENC), QStringLiteral("--jobs"),
+                {QStringLiteral("--questions"), GameData + Folders[i].File, QStringLiteral("--voice"),
+                 Folders[i].Voice, QStringLiteral("--speed"), QStringLiteral(LUM_PROMPT_SPEED),
+                 QStringLiteral("--repeat"), QString::number(Folders[i].Repeat), QStringLiteral("--readings"),
+                 Readings, QStringLiteral("--encoder"), QStringLiteral(LUM_MP3ENC), QStringLiteral("--jobs"),
                  QString::number(jobs), QStringLiteral("--out"), folder, QStringLiteral("--state"),
                  folder + QStringLiteral(".state")});
         if (!p.waitForFinished(-1) || p.exitCode() != 0) {
@@ -76,7 +76,8 @@ double reference(const QString& scratch, int jobs)
             QStringList said;
             for (int r = 0; r < Folders[i].Repeat; ++r)
                 said.append(SpokenText(q.Text, overrides));
-            items.push_back({Folders[i].Voice, said.join(QStringLiteral("，")), folder + q.Name + QStringLiteral(".mp3")});
+            items.push_back({Folders[i].Voice, said.join(QStringLiteral("，")),
+                             folder + q.Name + QStringLiteral(".mp3")});
         }
     }
     QElapsedTimer clock;
@@ -88,13 +89,15 @@ double reference(const QString& scratch, int jobs)
             QProcess speak, encode;
             speak.setStandardOutputProcess(&encode);
             speak.start(QStringLiteral("espeak-ng"),
-                        {QStringLiteral("-v"), items[i].Voice, QStringLiteral("-s"), QStringLiteral(LUM_PROMPT_SPEED),
-                         QStringLiteral("-g"), QStringLiteral("8"), QStringLiteral("--stdout"), items[i].Spoken});
-            encode.start(QStringLiteral("lame"), {QStringLiteral("--quiet"), QStringLiteral("-b"), QStringLiteral("64"),
-                                                  QStringLiteral("-m"), QStringLiteral("m"), QStringLiteral("-q"),
-                                                  QStringLiteral("5"), QStringLiteral("-"), items[i].Mp3});
-            const bool ok = speak.waitForFinished(-1) && encode.waitForFinished(-1) && speak.exitCode() == 0 &&
-                            encode.exitCode() == 0;
+                        {QStringLiteral("-v"), items[i].Voice, QStringLiteral("-s"),
+                         QStringLiteral(LUM_PROMPT_SPEED), QStringLiteral("-g"), QStringLiteral("8"),
+                         QStringLiteral("--stdout"), items[i].Spoken});
+            encode.start(QStringLiteral("lame"),
+                         {QStringLiteral("--quiet"), QStringLiteral("-b"), QStringLiteral("64"),
+                          QStringLiteral("-m"), QStringLiteral("m"), QStringLiteral("-q"),
+                          QStringLiteral("5"), QStringLiteral("-"), items[i].Mp3});
+            const bool ok = speak.waitForFinished(-1) && encode.waitForFinished(-1) &&
+                            speak.exitCode() == 0 && encode.exitCode() == 0;
             if (!ok)
                 ++failures;
         }
@@ -129,6 +132,7 @@ int main(int argc, char* argv[])
     }
     std::sort(ratios.begin(), ratios.end());
     const double median = ratios.at(ratios.size() / 2);
-    out << "median ratio " << median << " (target at most 1.2) with " << jobs << " prompts at a time" << Qt::endl;
+    out << "median ratio " << median << " (target at most 1.2) with " << jobs << " prompts at a time"
+        << Qt::endl;
     return median <= 1.2 ? 0 : 1;
 }
