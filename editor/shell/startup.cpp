@@ -2,11 +2,11 @@
 
 #include "core/modfso.h"
 #include "core/userfolders.h"
-#include "db/dbmessagebox.h"
 #include "games/gamewindow.h"
 #include "shell/editorstate.h"
 #include "shell/frmmain.h"
 #include "shell/projectcommands.h"
+#include "ui/dbmessagebox.h"
 #include "ui/messages.h"
 #include "ui/screencheck.h"
 #include "ui/showwindow.h"
@@ -14,8 +14,6 @@
 
 #include <QApplication>
 #include <QFileInfo>
-
-EditorStateRecord EditorState;
 
 bool ActivatePrevInstance()
 {
@@ -79,14 +77,8 @@ bool Main(int* exitCode)
     }
     InstallInUseMessageBox();
     InstallSqlDbMessageBox();
-    EditorState.AppFolder = WithSlash(QCoreApplication::applicationDirPath());
-    EditorState.DataIniPath = EditorState.AppFolder + QStringLiteral("data/data.ini");
+    EditorState.Reset(QCoreApplication::applicationDirPath(), QString(), GetMyDocFolder());
     PrepareWorkFolder();
-    const QString docs = GetMyDocFolder();
-    EditorState.ProjectLocation = docs;
-    EditorState.ExportLocation = docs;
-    EditorState.PictureLocation = docs;
-    EditorState.MusicLocation = docs;
     BackToMain();
     return true;
 }
