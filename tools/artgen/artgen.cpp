@@ -2,6 +2,7 @@
 // button. Usage: lumartgen OUTPUT_FOLDER. Writes the PNG files below the folder and "lumart.qrc",
 // which lists them under the resource prefix /art. Add a picture by adding a row to Pictures().
 #include "icons.h"
+#include "launcherart.h"
 #include "painting.h"
 
 #include <QDir>
@@ -273,6 +274,7 @@ std::vector<Picture> Pictures()
     round(QStringLiteral("editor/btnDeleteBgm"), 27, false, Palette::Rose, Icons::Delete);
     round(QStringLiteral("editor/btnPrevious"), 27, false, Palette::Blue, Icons::Previous);
     round(QStringLiteral("editor/btnNext"), 27, false, Palette::Blue, Icons::Next);
+    LauncherPictures([&](const QString& n, QSize s, bool f, std::function<QImage(Face)> d) { list.push_back({n, s, f, d}); });
     return list;
 }
 

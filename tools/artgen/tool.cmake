@@ -4,6 +4,7 @@ add_executable(lumartgen
   ${CMAKE_CURRENT_LIST_DIR}/artgen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/painting.h ${CMAKE_CURRENT_LIST_DIR}/painting.cpp
   ${CMAKE_CURRENT_LIST_DIR}/icons.h ${CMAKE_CURRENT_LIST_DIR}/icons.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/launcherart.h ${CMAKE_CURRENT_LIST_DIR}/launcherart.cpp
 )
 target_link_libraries(lumartgen PRIVATE Qt6::Gui)
 
