@@ -2,6 +2,8 @@
 #include "gamepreparation.h"
 
 #include <QPoint>
+#include <QRect>
+#include <QSize>
 
 class MenuWindow;
 class QScreen;
