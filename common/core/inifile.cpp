@@ -1,26 +1,55 @@
 #include "inifile.h"
 
-#include <QFile>
+#include "regularfile.h"
+
+#include <QByteArrayView>
+#include <QList>
 #include <QSaveFile>
-#include <QStringList>
 
 namespace {
 
 // The reader's value buffer holds 750 characters including the terminating NUL.
 constexpr int ValueBufferChars = 750;
 
-QStringList readLines(const QString& file)
+// Splits at CR LF, CR or LF in one pass; the line texts keep their bytes.
+QList<QByteArray> splitLines(const QByteArray& bytes)
 {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QString text = QString::fromLocal8Bit(f.readAll());
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QStringList lines = text.split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
+    QList<QByteArray> lines;
+    const qsizetype n = bytes.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = bytes.at(i);
+        if (c != '\r' && c != '\n')
+            continue;
+        lines.append(bytes.mid(start, i - start));
+        if (c == '\r' && i + 1 < n && bytes.at(i + 1) == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        lines.append(bytes.mid(start));
     return lines;
+}
+
+// Missing files read as empty; anything else that cannot be read is a failure.
+bool readLines(const QString& file, QList<QByteArray>* lines, QString* errText)
+{
+    const FileReadResult read = ReadRegularFile(file, MaxIniFileBytes);
+    if (read.error == FileReadError::Missing) {
+        lines->clear();
+        return true;
+    }
+    if (!read.ok()) {
+        *errText = read.errorText;
+        return false;
+    }
+    *lines = splitLines(read.bytes);
+    return true;
+}
+
+QString decoded(const QByteArray& line)
+{
+    return QString::fromLocal8Bit(line);
 }
 
 // The section name of a "[Name]" line, or a null string for other lines.
@@ -53,35 +82,63 @@ QString unquote(QString value)
     return value;
 }
 
+bool hasLineBreak(const QString& text)
+{
+    return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
+}
+
 } // namespace
 
-QString ReadIniValue(const QString& section, const QString& key, const QString& file)
+bool ReadIniValue(const QString& section, const QString& key, const QString& file, QString& value,
+                  QString& errText)
 {
-    const QString wanted = key.toLower();
+    value.clear();
+    QList<QByteArray> lines;
+    if (!readLines(file, &lines, &errText))
+        return false;
     bool inSection = false;
-    for (const QString& line : readLines(file)) {
+    for (const QByteArray& raw : lines) {
+        const QString line = decoded(raw);
         const QString name = sectionOf(line);
         if (!name.isNull()) {
             inSection = name.compare(section, Qt::CaseInsensitive) == 0;
             continue;
         }
         QString k, v;
-        if (inSection && keyLine(line, &k, &v) && k.compare(wanted, Qt::CaseInsensitive) == 0)
-            return unquote(v).left(ValueBufferChars - 1);
+        if (inSection && keyLine(line, &k, &v) && k.compare(key, Qt::CaseInsensitive) == 0) {
+            value = unquote(v).left(ValueBufferChars - 1);
+            return true;
+        }
     }
-    return QString();
+    return true;
 }
 
-bool WriteIniValue(const QString& section, const QString& key, const QString& value, const QString& file)
+QString ReadIniValue(const QString& section, const QString& key, const QString& file)
 {
-    QStringList lines = readLines(file);
-    const QString newLine = key + QStringLiteral("=\"") + value + QLatin1Char('"');
+    QString value, ignored;
+    ReadIniValue(section, key, file, value, ignored);
+    return value;
+}
+
+bool WriteIniValue(const QString& section, const QString& key, const QString& value, const QString& file,
+                   QString& errText)
+{
+    // A line break would end the line early and write further keys or sections.
+    if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value)) {
+        errText = QStringLiteral("An INI section, key or value cannot hold a line break.");
+        return false;
+    }
+    QList<QByteArray> lines;
+    if (!readLines(file, &lines, &errText))
+        return false;
+    const QByteArray newLine = (key + QStringLiteral("=\"") + value + QLatin1Char('"')).toLocal8Bit();
 
     int sectionLine = -1;
     int insertAt = -1;
     bool done = false;
     for (int i = 0; i < lines.size() && !done; ++i) {
-        const QString name = sectionOf(lines.at(i));
+        const QString line = decoded(lines.at(i));
+        const QString name = sectionOf(line);
         if (!name.isNull()) {
             if (sectionLine >= 0)
                 break; // the next section begins: the key was not in ours
@@ -94,27 +151,34 @@ bool WriteIniValue(const QString& section, const QString& key, const QString& va
         if (sectionLine < 0)
             continue;
         QString k, v;
-        if (keyLine(lines.at(i), &k, &v)) {
-            if (k.compare(key, Qt::CaseInsensitive) == 0) {
-                lines[i] = newLine;
-                done = true;
-            }
+        if (keyLine(line, &k, &v) && k.compare(key, Qt::CaseInsensitive) == 0) {
+            lines[i] = newLine;
+            done = true;
         }
-        if (!lines.at(i).trimmed().isEmpty())
+        if (!line.trimmed().isEmpty())
             insertAt = i + 1;
     }
     if (!done) {
-        if (sectionLine < 0) {
-            lines << QLatin1Char('[') + section + QLatin1Char(']') << newLine;
-        } else {
+        if (sectionLine < 0)
+            lines << (QLatin1Char('[') + section + QLatin1Char(']')).toLocal8Bit() << newLine;
+        else
             lines.insert(insertAt, newLine);
-        }
     }
 
+    QByteArray bytes;
+    for (const QByteArray& line : std::as_const(lines))
+        bytes += line + "\r\n";
     // Written whole under a temporary name and renamed, so a failed write keeps the old file.
     QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+        errText = QStringLiteral("Cannot write \"%1\": %2").arg(file, out.errorString());
         return false;
-    out.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLocal8Bit());
-    return out.commit();
+    }
+    return true;
+}
+
+bool WriteIniValue(const QString& section, const QString& key, const QString& value, const QString& file)
+{
+    QString ignored;
+    return WriteIniValue(section, key, value, file, ignored);
 }

@@ -1,5 +1,7 @@
 #include "textfile.h"
 
+#include "regularfile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -7,6 +9,9 @@
 #include <optional>
 
 namespace {
+
+// Question files and passages are far smaller; the bound keeps a stray huge file from exhausting memory.
+constexpr qint64 MaxTextFileBytes = 256 * 1024 * 1024;
 
 std::optional<QStringConverter::Encoding> encodingFor(const QString& charset)
 {
@@ -23,15 +28,9 @@ bool isUtf8(const QString& charset)
 
 bool ReadTextFile(QString& text, const QString& path, const QString& charset, QString& errText)
 {
-    const QString failedOpen = QStringLiteral("Failed to open \"") + path + QLatin1Char('"');
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
-        errText = failedOpen;
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        errText = failedOpen;
+    const FileReadResult read = ReadRegularFile(path, MaxTextFileBytes);
+    if (!read.ok()) {
+        errText = QStringLiteral("Failed to open \"") + path + QLatin1Char('"');
         return false;
     }
     const auto encoding = encodingFor(charset);
@@ -40,9 +39,8 @@ bool ReadTextFile(QString& text, const QString& path, const QString& charset, QS
         return false;
     }
     QStringDecoder decoder(*encoding, QStringConverter::Flag::Default);
-    QString decoded = decoder.decode(bytes);
     // The decoder drops a leading byte-order mark; a second one would be content and stays.
-    text = decoded;
+    text = decoder.decode(read.bytes);
     return true;
 }
 
@@ -58,23 +56,41 @@ bool WriteTextFile(const QString& text, const QString& path, const QString& mode
         errText = QStringLiteral("Unknown character set ") + charset;
         return false;
     }
-
-    QString prefix;
-    if (mode == QLatin1String("A") && QFileInfo(path).isFile()) {
-        QString ignored;
-        if (!ReadTextFile(prefix, path, charset, ignored))
-            prefix.clear();
-    }
-
     QByteArray bytes;
     if (isUtf8(charset)) {
-        // The mark is written even for an empty text: readers know the file's character set by it.
-        bytes = QByteArray("\xEF\xBB\xBF") + (prefix + text).toUtf8();
+        bytes = text.toUtf8();
     } else {
         QStringEncoder encoder(*encoding);
-        bytes = encoder.encode(prefix + text);
+        bytes = encoder.encode(text);
+    }
+    // The mark is written even for an empty text: readers know the file's character set by it.
+    const QByteArray mark = isUtf8(charset) ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+
+    const QFileInfo info(path);
+    if (mode == QLatin1String("A") && info.exists()) {
+        // The earlier bytes stay as they are, whatever they hold; only the new text is added after them.
+        if (!info.isFile()) {
+            errText = QStringLiteral("Failed to write \"") + path + QStringLiteral("\": not a regular file");
+            return false;
+        }
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+            errText =
+                QStringLiteral("Failed to write \"") + path + QStringLiteral("\": ") + file.errorString();
+            return false;
+        }
+        const qint64 oldSize = file.size();
+        const QByteArray tail = oldSize == 0 ? mark + bytes : bytes;
+        if (file.write(tail) != tail.size() || !file.flush()) {
+            errText =
+                QStringLiteral("Failed to write \"") + path + QStringLiteral("\": ") + file.errorString();
+            file.resize(oldSize); // a part-written text is taken back
+            return false;
+        }
+        return true;
     }
 
+    bytes.prepend(mark);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         errText = QStringLiteral("Failed to write \"") + path + QStringLiteral("\": ") + file.errorString();

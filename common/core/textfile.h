@@ -2,9 +2,11 @@
 #include <QString>
 
 // Whole-text files in a named character set. "UTF-8" files carry the byte-order mark EF BB BF.
-// Mode "W" replaces the file (atomically: a failed write keeps the old file), "A" appends by
-// rewriting the whole file with one mark at its start. Returns false with errText set on failure.
+// Mode "W" replaces the file (atomically: a failed write keeps the old file). "A" adds the text's bytes
+// after the file's own, which are never rewritten (the mark only goes into a new or empty file); a path
+// that is not a regular file fails. Returns false with errText set on failure.
 bool WriteTextFile(const QString& text, const QString& path, const QString& mode, const QString& charset,
                    QString& errText);
-// Reads the whole file; the mark is not part of the text. On failure text is left unchanged.
+// Reads the whole file (regular files only); the mark is not part of the text. On failure text is left
+// unchanged.
 bool ReadTextFile(QString& text, const QString& path, const QString& charset, QString& errText);

@@ -1,6 +1,7 @@
 #include "shell/startup.h"
 
 #include "core/modfso.h"
+#include "core/privatefolder.h"
 #include "core/userfolders.h"
 #include "db/dbmessagebox.h"
 #include "games/gamewindow.h"
@@ -32,17 +33,32 @@ bool CheckScreenSize(int width, int height)
     return false;
 }
 
-void PrepareWorkFolder()
+namespace {
+
+// Empties the working folder as a private folder: a link planted in its place is never followed.
+bool emptyWorkFolder()
+{
+    const PrivateFolderResult prepared = PreparePrivateFolder(EditorState.WorkFolder);
+    if (prepared.ok())
+        return true;
+    ShowMessage(nullptr, AppTitle, QStringLiteral("無法存取暫存資料夾。\n\n") + prepared.errorText,
+                QMessageBox::Critical);
+    return false;
+}
+
+} // namespace
+
+bool PrepareWorkFolder()
 {
     EditorState.TempFolder = WithSlash(GetTempFolder());
     const QString exeName = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     EditorState.WorkFolder = EditorState.TempFolder + exeName + QLatin1Char('/');
-    if (FolderExists_FSO(EditorState.WorkFolder))
-        DeleteFolder_FSO(EditorState.WorkFolder);
-    CreateFolder_FSO(EditorState.WorkFolder);
+    if (!emptyWorkFolder())
+        return false;
     const QString longForm = ToLongPath(EditorState.WorkFolder);
     if (!longForm.isEmpty())
         EditorState.WorkFolder = WithSlash(longForm);
+    return true;
 }
 
 void BackToMain()
@@ -62,9 +78,7 @@ void BackToMain()
         ShowWindowFirst(main);
     }
     EditorState.ProjectPath.clear();
-    if (FolderExists_FSO(EditorState.WorkFolder))
-        DeleteFolder_FSO(EditorState.WorkFolder);
-    CreateFolder_FSO(EditorState.WorkFolder);
+    emptyWorkFolder();
     EditorState.IsDirty = false;
 }
 
@@ -81,7 +95,10 @@ bool Main(int* exitCode)
     InstallSqlDbMessageBox();
     EditorState.AppFolder = WithSlash(QCoreApplication::applicationDirPath());
     EditorState.DataIniPath = EditorState.AppFolder + QStringLiteral("data/data.ini");
-    PrepareWorkFolder();
+    if (!PrepareWorkFolder()) {
+        *exitCode = 1;
+        return false;
+    }
     const QString docs = GetMyDocFolder();
     EditorState.ProjectLocation = docs;
     EditorState.ExportLocation = docs;

@@ -1,8 +1,11 @@
 #include "core/inifile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 class TestIniFile : public QObject
 {
@@ -98,6 +101,106 @@ private slots:
     {
         QVERIFY(!WriteIniValue(QStringLiteral("Main"), QStringLiteral("Game"), QStringLiteral("1"),
                                m_dir.filePath(QStringLiteral("none/config.ini"))));
+    }
+    // Files a stranger can put where a project's config.ini belongs: neither read nor replaced.
+    void refusesWhatNoIniFileCanBe_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("larger than any INI") << "huge";
+        QTest::newRow("link to an endless device") << "device";
+        QTest::newRow("pipe") << "pipe";
+        QTest::newRow("folder") << "folder";
+    }
+    void refusesWhatNoIniFileCanBe()
+    {
+        QFETCH(QString, kind);
+        const QString path = m_dir.filePath(QStringLiteral("hostile-") + kind + QStringLiteral(".ini"));
+        if (kind == QLatin1String("huge")) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[Main]\r\nGame=\"1\"\r\n");
+            QVERIFY(f.resize(200 * 1024 * 1024)); // sparse: no disk space used
+        } else if (kind == QLatin1String("device")) {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        } else if (kind == QLatin1String("pipe")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else {
+            QVERIFY(QDir(m_dir.path()).mkdir(QFileInfo(path).fileName()));
+        }
+        const QFileInfo before(path);
+        QString value = QStringLiteral("old"), err;
+        QVERIFY(!ReadIniValue(QStringLiteral("Main"), QStringLiteral("Game"), path, value, err));
+        QVERIFY(!err.isEmpty());
+        QCOMPARE(value, QString());
+        QCOMPARE(ReadIniValue(QStringLiteral("Main"), QStringLiteral("Game"), path), QString());
+
+        err.clear();
+        QVERIFY(
+            !WriteIniValue(QStringLiteral("Main"), QStringLiteral("Game"), QStringLiteral("2"), path, err));
+        QVERIFY(!err.isEmpty());
+        const QFileInfo after(path);
+        QCOMPARE(after.isSymLink(), before.isSymLink());
+        QCOMPARE(after.isFile(), before.isFile());
+        QCOMPARE(after.isDir(), before.isDir());
+        QCOMPARE(after.size(), before.size());
+    }
+
+    void readsAKeyAfterManyShortLines()
+    {
+        QByteArray bytes = "[Main]\r\n";
+        for (int i = 0; i < 500000; ++i)
+            bytes += "a\r";
+        bytes += "Game=\"7\"\n";
+        const QString path = write(bytes);
+        QString value, err;
+        QVERIFY(ReadIniValue(QStringLiteral("Main"), QStringLiteral("Game"), path, value, err));
+        QCOMPARE(value, QStringLiteral("7"));
+    }
+
+    void writeKeepsBytesOfLinesItDoesNotChange()
+    {
+        // "中文" in Big5, from a settings file of an older machine: not UTF-8.
+        const QByteArray big5Line = "Title=\"\xA4\xA4\xA4\xE5\"";
+        const QString path =
+            write("[Main]\r\n" + big5Line + "\r\nGame=\"1\"\r\n[\xB4\xFA]\r\nK=\xA6\xE6\r\n");
+        QString err;
+        QVERIFY(
+            WriteIniValue(QStringLiteral("Main"), QStringLiteral("Game"), QStringLiteral("2"), path, err));
+        QCOMPARE(read(path), "[Main]\r\n" + big5Line + "\r\nGame=\"2\"\r\n[\xB4\xFA]\r\nK=\xA6\xE6\r\n");
+    }
+
+    void writeRefusesLineBreaks_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("value with a new section") << "Main"
+                                                  << "Game"
+                                                  << "1\"\r\n[Evil]\r\nRun=\"x";
+        QTest::newRow("value with LF") << "Main"
+                                       << "Game"
+                                       << "1\nOther=2";
+        QTest::newRow("value with CR") << "Main"
+                                       << "Game"
+                                       << "1\rOther=2";
+        QTest::newRow("key with LF") << "Main"
+                                     << "Game\n[Evil]"
+                                     << "1";
+        QTest::newRow("section with CR") << "Main]\r[Evil"
+                                         << "Game"
+                                         << "1";
+    }
+    void writeRefusesLineBreaks()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        const QByteArray old = "[Main]\r\nGame=\"0\"\r\n";
+        const QString path = write(old);
+        QString err;
+        QVERIFY(!WriteIniValue(section, key, value, path, err));
+        QVERIFY(!err.isEmpty());
+        QCOMPARE(read(path), old);
     }
 };
 

@@ -2,8 +2,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 class TestTextFile : public QObject
 {
@@ -115,6 +117,57 @@ private slots:
             !WriteTextFile(QStringLiteral("x"), m_dir.filePath(QStringLiteral("m.txt")), "X", "UTF-8", err));
         QCOMPARE(err, QStringLiteral("Write File: Invalid Mode."));
         QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("m.txt"))));
+    }
+    void appendKeepsTheBytesAlreadyThere()
+    {
+        // Not UTF-8 after the mark: a reader shows replacement characters, an append must not store them.
+        const QByteArray old = "\xEF\xBB\xBF"
+                               "a\xFF\xFE\xA4\xA4"
+                               "b\r\n";
+        const QString path = m_dir.filePath(QStringLiteral("invalid.txt"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(old);
+        f.close();
+        QString text, err;
+        QVERIFY(ReadTextFile(text, path, "UTF-8", err));
+        QVERIFY(WriteTextFile(QStringLiteral("新"), path, "A", "UTF-8", err));
+        QCOMPARE(bytesOf(path), old + QStringLiteral("新").toUtf8());
+    }
+
+    void appendToWhatIsNoRegularFileFails_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("pipe") << "pipe";
+        QTest::newRow("folder") << "folder";
+    }
+    void appendToWhatIsNoRegularFileFails()
+    {
+        QFETCH(QString, kind);
+        const QString path = m_dir.filePath(QStringLiteral("odd-") + kind);
+        if (kind == QLatin1String("pipe"))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else
+            QVERIFY(QDir(m_dir.path()).mkdir(QFileInfo(path).fileName()));
+        QString err;
+        QVERIFY(!WriteTextFile(QStringLiteral("x"), path, "A", "UTF-8", err));
+        QVERIFY(!err.isEmpty());
+        const QFileInfo after(path);
+        QCOMPARE(after.isDir(), kind == QLatin1String("folder"));
+        QCOMPARE(after.isFile(), false);
+    }
+
+    void appendToUnreadableFileKeepsItsLines()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("locked.txt"));
+        QString err;
+        QVERIFY(WriteTextFile(QStringLiteral("line 1\r\n"), path, "W", "UTF-8", err));
+        QVERIFY(QFile::setPermissions(path, QFile::WriteOwner));
+        // The earlier lines stay, whether or not this user may read them.
+        WriteTextFile(QStringLiteral("line 2\r\n"), path, "A", "UTF-8", err);
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+        QVERIFY(bytesOf(path).startsWith("\xEF\xBB\xBF"
+                                         "line 1\r\n"));
     }
 };
 

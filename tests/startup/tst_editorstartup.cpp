@@ -144,6 +144,27 @@ private slots:
             QTRY_VERIFY(!game);
         }
     }
+    // A stranger's link in place of the working folder: the start removes the link and makes a private
+    // folder; the folder the link pointed to keeps its files.
+    void linkedWorkFolderIsNeverFollowed()
+    {
+        QTemporaryDir victim;
+        QFile precious(victim.filePath(QStringLiteral("precious.txt")));
+        QVERIFY(precious.open(QIODevice::WriteOnly));
+        precious.close();
+        const QString work = m_tmp.path() + QStringLiteral("/tst_editorstartup");
+        QVERIFY(QDir(work).removeRecursively());
+        QVERIFY(QFile::link(victim.path(), work));
+
+        QVERIFY(PrepareWorkFolder());
+        QVERIFY(QFile::exists(precious.fileName()));
+        const QFileInfo info(work);
+        QVERIFY(!info.isSymLink());
+        QVERIFY(info.isDir());
+        QCOMPARE(info.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther),
+                 QFile::Permissions());
+        QVERIFY(entries(EditorState.WorkFolder).isEmpty());
+    }
 };
 
 QTEST_MAIN(TestEditorStartup)

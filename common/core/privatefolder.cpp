@@ -1,0 +1,167 @@
+#include "privatefolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+// The one place that speaks POSIX for folders: ownership, modes and removal that never follows links.
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+PrivateFolderResult failure(PrivateFolderError error, const QString& text)
+{
+    return {error, text};
+}
+
+#ifdef Q_OS_UNIX
+
+QString errnoText()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+class Fd
+{
+public:
+    explicit Fd(int fd) : m_fd(fd) {}
+    ~Fd()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// Removes everything inside the open folder. Entries are reached relative to the folder's descriptor
+// and opened with O_NOFOLLOW, so a link inside is removed as a link and nothing outside is touched.
+bool emptyFolderAt(int dirFd, const QString& shownPath, QString* errText)
+{
+    const int listFd = ::dup(dirFd);
+    if (listFd < 0) {
+        *errText = shownPath + QStringLiteral(": ") + errnoText();
+        return false;
+    }
+    DIR* dir = ::fdopendir(listFd);
+    if (!dir) {
+        ::close(listFd);
+        *errText = shownPath + QStringLiteral(": ") + errnoText();
+        return false;
+    }
+    ::rewinddir(dir);
+    QList<QByteArray> names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            names << name;
+    }
+    ::closedir(dir);
+
+    for (const QByteArray& name : std::as_const(names)) {
+        const QString shown = shownPath + QLatin1Char('/') + QFile::decodeName(name);
+        struct stat st;
+        if (::fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno == ENOENT)
+                continue;
+            *errText = shown + QStringLiteral(": ") + errnoText();
+            return false;
+        }
+        if (S_ISDIR(st.st_mode)) {
+            const Fd sub(::openat(dirFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (sub.get() < 0) {
+                *errText = shown + QStringLiteral(": ") + errnoText();
+                return false;
+            }
+            // A read-only folder of ours would keep its entries; it is opened up first.
+            if (st.st_uid == ::geteuid())
+                ::fchmod(sub.get(), S_IRWXU);
+            if (!emptyFolderAt(sub.get(), shown, errText))
+                return false;
+            if (::unlinkat(dirFd, name.constData(), AT_REMOVEDIR) != 0) {
+                *errText = shown + QStringLiteral(": ") + errnoText();
+                return false;
+            }
+        } else if (::unlinkat(dirFd, name.constData(), 0) != 0 && errno != ENOENT) {
+            *errText = shown + QStringLiteral(": ") + errnoText();
+            return false;
+        }
+    }
+    return true;
+}
+
+PrivateFolderResult prepare(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st;
+    if (::lstat(native.constData(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+        // A link (to a folder or anywhere) or a file: the entry itself goes, never what it points to.
+        if (::unlink(native.constData()) != 0)
+            return failure(PrivateFolderError::CannotRemove,
+                           QStringLiteral("Cannot remove \"%1\": %2").arg(path, errnoText()));
+    }
+    if (::mkdir(native.constData(), S_IRWXU) != 0 && errno != EEXIST)
+        return failure(PrivateFolderError::CannotCreate,
+                       QStringLiteral("Cannot create \"%1\": %2").arg(path, errnoText()));
+
+    // Opened without following a link: what is checked and emptied is the folder itself, even if the
+    // entry was replaced since.
+    const Fd folder(::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (folder.get() < 0)
+        return failure(
+            PrivateFolderError::CannotCreate,
+            QStringLiteral("\"%1\" is not a folder that can be opened: %2").arg(path, errnoText()));
+    if (::fstat(folder.get(), &st) != 0)
+        return failure(PrivateFolderError::CannotCreate,
+                       QStringLiteral("Cannot inspect \"%1\": %2").arg(path, errnoText()));
+    if (st.st_uid != ::geteuid())
+        return failure(PrivateFolderError::ForeignOwner,
+                       QStringLiteral("\"%1\" belongs to another user (%2).").arg(path).arg(st.st_uid));
+    if ((st.st_mode & 07777) != S_IRWXU && ::fchmod(folder.get(), S_IRWXU) != 0)
+        return failure(PrivateFolderError::CannotCreate,
+                       QStringLiteral("Cannot make \"%1\" private: %2").arg(path, errnoText()));
+    QString errText;
+    if (!emptyFolderAt(folder.get(), path, &errText))
+        return failure(PrivateFolderError::CannotRemove, QStringLiteral("Cannot empty ") + errText);
+    return {};
+}
+
+#else
+
+// Elsewhere the temporary folder is the user's own; links and owners are not checked.
+PrivateFolderResult prepare(const QString& path)
+{
+    QDir dir(path);
+    if (dir.exists() && !dir.removeRecursively())
+        return failure(PrivateFolderError::CannotRemove, QStringLiteral("Cannot empty \"%1\".").arg(path));
+    if (!QDir().mkdir(path))
+        return failure(PrivateFolderError::CannotCreate, QStringLiteral("Cannot create \"%1\".").arg(path));
+    return {};
+}
+
+#endif
+
+} // namespace
+
+PrivateFolderResult PreparePrivateFolder(const QString& path)
+{
+    QString clean = QDir::cleanPath(path);
+    if (path.isEmpty() || clean == QLatin1String("/") || QFileInfo(clean).fileName().isEmpty())
+        return failure(PrivateFolderError::NoPath, QStringLiteral("No folder was named."));
+    if (!QFileInfo(QFileInfo(clean).absolutePath()).isDir())
+        return failure(
+            PrivateFolderError::NoPath,
+            QStringLiteral("The folder \"%1\" does not exist.").arg(QFileInfo(clean).absolutePath()));
+    return prepare(clean);
+}

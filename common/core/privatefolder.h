@@ -1,0 +1,25 @@
+#pragma once
+#include <QString>
+
+// A scratch folder only this user can reach: a real folder (never a link) owned by the user, mode 0700,
+// and empty. Used for the editor's working folder and the launcher's scratch folder.
+enum class PrivateFolderError
+{
+    None,
+    NoPath,       // the path is empty or has no parent folder
+    ForeignOwner, // a folder of another user is in its place; it is left alone
+    CannotRemove, // a link or file in its place, or an old entry inside, could not be removed
+    CannotCreate, // the folder could not be made or given mode 0700
+};
+
+struct PrivateFolderResult
+{
+    PrivateFolderError error = PrivateFolderError::None;
+    QString errorText; // why, for beneath the caller's own message; empty on success
+    bool ok() const { return error == PrivateFolderError::None; }
+};
+
+// Makes path an empty private folder. A symbolic link or a file in its place is removed itself (a link
+// is never followed); a folder of this user is emptied without following any link inside it and set
+// to mode 0700; a folder of another user is refused. The parent folder must exist.
+PrivateFolderResult PreparePrivateFolder(const QString& path);
