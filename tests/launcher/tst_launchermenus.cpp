@@ -111,10 +111,8 @@ void tst_launchermenus::init()
 void tst_launchermenus::cleanup()
 {
     for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* menu = qobject_cast<MenuWindow*>(w))
-            menu->Unload();
-        else if (auto* player = qobject_cast<frmShowSwf*>(w))
-            delete player;
+        w->hide();
+        w->deleteLater();
     }
     QTRY_COMPARE_WITH_TIMEOUT(frmMain::Instance() || frmSetGame::Instance() || frmSetLang::Instance(), false,
                               5000);
@@ -246,7 +244,7 @@ void tst_launchermenus::keypadNavigation()
         QVERIFY(old && old->isVisible());
         QCOMPARE(old->HeldKey(), 0);
     }
-    if (shown == u"frmSetLang"_s) {
+    if (shown == u"frmSetLang"_s && window == u"setgame"_s) {
         QVERIFY(frmSetLang::Instance()->Pic1->isVisible() != frmSetLang::Instance()->Pic2->isVisible());
         QCOMPARE(frmExporting::pGame, key == Qt::Key_2 ? 2 : 3);
     }

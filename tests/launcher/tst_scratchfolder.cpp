@@ -53,7 +53,7 @@ private slots:
     void gameFoldersAreRemoved();
     void lockedMovieStopsTheCleaning();
     void linksAreNeverFollowed();
-    void scratchFolderThatIsALinkIsRefused();
+    void linkInPlaceOfTheFolderIsReplaced();
     void foreignFolderIsRefused();
 };
 
@@ -122,18 +122,20 @@ void tst_scratchfolder::linksAreNeverFollowed()
     QCOMPARE(entries(outside), (QStringList{u"keep.txt"_s, u"start.swf"_s}));
 }
 
-void tst_scratchfolder::scratchFolderThatIsALinkIsRefused()
+void tst_scratchfolder::linkInPlaceOfTheFolderIsReplaced()
 {
     QTemporaryDir tmp;
     const QString target = tmp.path() + u"/elsewhere/"_s;
     QVERIFY(touch(target + u"game001/start.swf"_s));
     QVERIFY(QFile::link(target, tmp.path() + u"/lumtemp"_s));
-    const ScratchResult result = PrepareScratchFolder(tmp.path() + u"/lumtemp/"_s, {});
-    QVERIFY(!result.ok);
-    QVERIFY(!result.reason.isEmpty());
-    QVERIFY(QFile::exists(target + u"game001/start.swf"_s));
     QString reason;
     QVERIFY(!ScratchFolderUsable(tmp.path() + u"/lumtemp/"_s, reason));
+    const ScratchResult result = PrepareScratchFolder(tmp.path() + u"/lumtemp/"_s, {});
+    QVERIFY2(result.ok, qPrintable(result.reason));
+    QVERIFY(!QFileInfo(tmp.path() + u"/lumtemp"_s).isSymLink());
+    QVERIFY(ScratchFolderUsable(tmp.path() + u"/lumtemp/"_s, reason));
+    QCOMPARE(entries(tmp.path() + u"/lumtemp"_s), QStringList());
+    QVERIFY(QFile::exists(target + u"game001/start.swf"_s));
 }
 
 void tst_scratchfolder::foreignFolderIsRefused()
