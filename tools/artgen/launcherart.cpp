@@ -100,7 +100,7 @@ QImage Background(const QString& heading, const QString& hint, const std::functi
                         QColor(255, 255, 255, 220), 6);
     extra(p);
     if (!hint.isEmpty())
-        DrawCentredText(p, QRectF(0, 724, 900, 36), hint, LabelFont(17), Qt::white,
+        DrawCentredText(p, QRectF(0, 724, 1024, 36), hint, LabelFont(17), Qt::white,
                         QColor(0x1f, 0x6e, 0x4a, 220), 5);
     return image;
 }
