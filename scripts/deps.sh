@@ -11,7 +11,7 @@ PACKAGES=(
   libzip-dev libsqlcipher-dev sqlcipher libmp3lame-dev lame
   rime-data-cangjie5 rime-essay
   fonts-noto-cjk fonts-arphic-ukai fonts-liberation2
-  espeak-ng sox
+  espeak-ng libespeak-ng-dev sox
   xvfb xauth x11-utils xdotool imagemagick
   pulseaudio pulseaudio-utils gstreamer1.0-plugins-good gstreamer1.0-plugins-base
   zip unzip
