@@ -36,8 +36,11 @@ frmExporting::frmExporting(QWidget* owner)
     ProgressBar->setRange(0, 1);
     ProgressBar->setValue(0);
     ProgressBar->show();
-    // The window only shows progress; it takes no input.
-    setEnabled(false);
+    // The window only shows progress: nothing in it takes the keyboard or the mouse, and it cannot be
+    // closed before the work is done (a disabled window would grey its picture).
+    ProgressBar->setFocusPolicy(Qt::NoFocus);
+    ImgExporting->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ProgressBar->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     Timer2 = new QTimer(this);
     Timer2->setObjectName(QStringLiteral("Timer2"));

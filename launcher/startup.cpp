@@ -50,7 +50,6 @@ bool Main(int* exitCode)
         return false;
     }
     LauncherState.AppTitle = QStringLiteral("Menu");
-    QApplication::setApplicationDisplayName(QString());
     InstallInUseMessageBox();
     InstallSqlDbMessageBox();
     LauncherState.AppFolder = WithSlash(QCoreApplication::applicationDirPath());
