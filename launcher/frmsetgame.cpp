@@ -5,7 +5,7 @@
 #include "frmsetlang.h"
 #include "launchgame.h"
 
-#include "core/gamefolders.h"
+#include "core/gametitles.h"
 
 namespace {
 frmSetGame* loadedSetGame = nullptr;

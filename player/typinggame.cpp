@@ -1,5 +1,5 @@
 // The standalone game program of an exported game folder (typing01 to typing05, one per game).
-#include "core/gamefolders.h"
+#include "core/gametitles.h"
 #include "player/gamesequence.h"
 #include "player/movieplayer.h"
 

@@ -12,7 +12,7 @@ PACKAGES=(
   rime-data-cangjie5 rime-essay
   fonts-noto-cjk fonts-arphic-ukai fonts-liberation2
   espeak-ng libespeak-ng-dev sox
-  xvfb xauth x11-utils xdotool imagemagick
+  xvfb xauth x11-utils xdotool imagemagick libxcb1-dev
   pulseaudio pulseaudio-utils gstreamer1.0-plugins-good gstreamer1.0-plugins-base
   zip unzip
   dbus dbus-x11

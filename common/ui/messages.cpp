@@ -1,4 +1,4 @@
-#include "messages.h"
+#include "ui/messages.h"
 
 #include "core/modfso.h"
 
@@ -7,12 +7,14 @@
 
 QMessageBox::StandardButton ShowMessage(QWidget* owner, const QString& title, const QString& text,
                                         QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
-                                        QMessageBox::StandardButton defaultButton)
+                                        QMessageBox::StandardButton defaultButton, const QString& reason)
 {
     QMessageBox box(icon, title, text, buttons, owner);
     box.setObjectName(QStringLiteral("messageBox"));
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
+    if (!reason.isEmpty())
+        box.setInformativeText(reason);
     return QMessageBox::StandardButton(box.exec());
 }
 

@@ -228,21 +228,43 @@ bool CloseDevice()
     return true;
 }
 
-QString GetDeviceMode()
+DeviceMode CurrentDeviceMode()
 {
     if (recorder)
-        return IsCapturing() ? QStringLiteral("recording") : QStringLiteral("stopped");
+        return IsCapturing() ? DeviceMode::Recording : DeviceMode::Stopped;
     if (player) {
         switch (player->player->playbackState()) {
         case QMediaPlayer::PlayingState:
-            return QStringLiteral("playing");
+            return DeviceMode::Playing;
         case QMediaPlayer::PausedState:
-            return QStringLiteral("paused");
+            return DeviceMode::Paused;
         default:
-            return QStringLiteral("stopped");
+            return DeviceMode::Stopped;
         }
     }
+    return DeviceMode::Fail;
+}
+
+QString DeviceModeText(DeviceMode mode)
+{
+    switch (mode) {
+    case DeviceMode::Playing:
+        return QStringLiteral("playing");
+    case DeviceMode::Paused:
+        return QStringLiteral("paused");
+    case DeviceMode::Stopped:
+        return QStringLiteral("stopped");
+    case DeviceMode::Recording:
+        return QStringLiteral("recording");
+    case DeviceMode::Fail:
+        break;
+    }
     return QStringLiteral("Fail");
+}
+
+QString GetDeviceMode()
+{
+    return DeviceModeText(CurrentDeviceMode());
 }
 
 bool OpenMediaFile(const QString& path)

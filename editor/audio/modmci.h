@@ -19,7 +19,19 @@ bool StopDevice();
 // Plays the opened media file from its beginning.
 bool PlayDevice();
 bool CloseDevice();
-// "playing", "stopped" or "recording"; "Fail" when no device is open.
+// What the one device is doing.
+enum class DeviceMode
+{
+    Fail, // no device is open
+    Playing,
+    Paused,
+    Stopped,
+    Recording
+};
+DeviceMode CurrentDeviceMode();
+// The mode as its word: "playing", "paused", "stopped" or "recording"; "Fail" when no device is open.
+QString DeviceModeText(DeviceMode mode);
+// DeviceModeText(CurrentDeviceMode()).
 QString GetDeviceMode();
 bool OpenMediaFile(const QString& path);
 // "AviVideo" for a path ending in ".avi" in any case, else "MPEGVideo".

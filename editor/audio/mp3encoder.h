@@ -1,8 +1,10 @@
 #pragma once
+#include "core/result.h"
+
 #include <QString>
 
 // The encoder program below the editor's folder.
 QString Mp3EncoderPath(const QString& appFolder);
 // Starts the encoder on its own, turning wavPath into mp3Path, and returns at once; it is never
-// waited for. True when the program could be started.
-bool StartMp3Encoder(const QString& appFolder, const QString& wavPath, const QString& mp3Path);
+// waited for. Fails, naming the program and the system's reason, when it could not be started.
+Result StartMp3Encoder(const QString& appFolder, const QString& wavPath, const QString& mp3Path);

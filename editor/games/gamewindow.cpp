@@ -1,6 +1,6 @@
 #include "games/gamewindow.h"
 
-#include "core/gamefolders.h"
+#include "core/gametitles.h"
 #include "shell/editorstate.h"
 #include "shell/frmmain.h"
 #include "storage/modzip.h"

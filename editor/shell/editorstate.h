@@ -22,6 +22,14 @@ struct EditorStateRecord
     QString MusicLocation;
     QString PictureLocation;
     QString ExportLocation;
+
+    // Every field back to its start value: no project, no game window, not dirty; AppFolder and the
+    // data.ini path below it, WorkFolder (TempFolder is its parent) and every remembered folder at
+    // documentsFolder. Folders get their trailing "/"; nothing is created on disk.
+    void Reset(const QString& appFolder, const QString& workFolder, const QString& documentsFolder);
 };
 
+// The one state of the running editor: the shell, the project commands, the game windows and the
+// export read and write it here. A test makes it fresh with EditorState.Reset(...) (or by assigning
+// EditorStateRecord{}).
 extern EditorStateRecord EditorState;

@@ -1,9 +1,5 @@
 #include "shell/frmloading.h"
 
-#include "games/gamewindow.h"
-#include "shell/editorstate.h"
-#include "storage/projectarchive.h"
-
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
@@ -14,6 +10,7 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -101,21 +98,19 @@ frmLoading* frmLoading::Instance()
     return shownLoading;
 }
 
-QVariant frmLoading::Loading(QWidget* owner, const QString& picture, const QString& action,
-                             const QVariant& argument)
+bool frmLoading::Loading(QWidget* owner, Picture picture, Task task)
 {
-    // Held by pointer: the owner deletes its children, should it go while the action runs.
+    // Held by pointer: the owner deletes its children, should it go while the task runs.
     QPointer<frmLoading> window = new frmLoading(owner);
     shownLoading = window;
-    window->ActionResult = QVariant();
-    window->PendingAction = action;
-    window->ActionArgument = argument;
+    window->PendingTask = std::move(task);
+    window->TaskResult = false;
     window->ShowBg(picture);
     window->Timer1->start();
     window->exec();
-    QVariant result;
+    bool result = false;
     if (window) {
-        result = window->ActionResult;
+        result = window->TaskResult;
         delete window;
     }
     shownLoading = nullptr;
@@ -128,35 +123,39 @@ void frmLoading::HideImages()
     ImgExporting->hide();
 }
 
-void frmLoading::ShowBg(const QString& picture)
+void frmLoading::ShowBg(Picture picture)
 {
     HideImages();
-    if (picture == QLatin1String("Exporting"))
+    switch (picture) {
+    case Picture::Exporting:
         ImgExporting->show();
-    else if (picture == QLatin1String("Loading"))
+        break;
+    case Picture::Loading:
         ImgLoading->show();
+        break;
+    }
 }
 
 void frmLoading::Timer1_Timer()
 {
     Timer1->stop();
+    // A busy display server may not have shown the window yet: look again shortly, for up to a second,
+    // so the picture is there before the work blocks the event loop.
+    constexpr int MaxExposeWaits = 100;
+    if ((!windowHandle() || !windowHandle()->isExposed()) && m_exposeWaits < MaxExposeWaits) {
+        ++m_exposeWaits;
+        Timer1->start();
+        return;
+    }
     // The window is painted before the work blocks the event loop.
     QCoreApplication::processEvents();
-    const QString path = ActionArgument.toString();
-    if (PendingAction == QLatin1String("ExportGame")) {
-        GameWindow* game = EditorState.CurrentGameWindow;
-        ActionResult = game ? game->Export(path) : false;
-    } else if (PendingAction == QLatin1String("PerformSave")) {
-        ActionResult = WriteProjectArchive(path);
-    } else if (PendingAction == QLatin1String("PerformOpen")) {
-        ActionResult = ReadProjectArchive(path);
-    }
+    TaskResult = PendingTask && PendingTask();
     m_finished = true;
     done(QDialog::Accepted);
 }
 
 // The window goes away only when its action has finished; Escape or a close request meanwhile would
-// leave the action's result behind.
+// leave the task's result behind.
 void frmLoading::reject()
 {
     if (m_finished)

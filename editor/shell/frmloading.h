@@ -1,7 +1,6 @@
 #pragma once
 #include <QDialog>
-#include <QString>
-#include <QVariant>
+#include <functional>
 
 class QLabel;
 class QProgressBar;
@@ -13,17 +12,26 @@ class frmLoading : public QDialog
 {
     Q_OBJECT
 public:
-    // Shows the busy window modally over owner with the picture "Loading" or "Exporting" and runs the
-    // action: "PerformSave" (WriteProjectArchive), "PerformOpen" (ReadProjectArchive) or "ExportGame"
-    // (Export of the current game window), each with argument as the path. Returns once the action
-    // has finished: its bool result, or an empty value for any other action word.
-    static QVariant Loading(QWidget* owner, const QString& picture, const QString& action,
-                            const QVariant& argument);
+    // The picture the window shows while its task runs.
+    enum class Picture
+    {
+        Loading,  // saving and opening a project
+        Exporting // exporting a game
+    };
+    Q_ENUM(Picture)
+    // The work the window stands for; true when it succeeded. A task that needs its failure reason
+    // captures a Result of its own.
+    using Task = std::function<bool()>;
+
+    // Shows the busy window modally over owner (centred on it, or on the screen without one) with the
+    // picture, runs task 10 ms after the window has been painted, and returns its result once it has
+    // finished. The window cannot be closed while the task runs.
+    static bool Loading(QWidget* owner, Picture picture, Task task);
     // The busy window while it is on screen, or none; the export drives its progress bar.
     static frmLoading* Instance();
 
-    // Shows the picture named "Exporting" or "Loading" and hides the other; any other word shows neither.
-    void ShowBg(const QString& picture);
+    // Shows the given picture and hides the other.
+    void ShowBg(Picture picture);
     QProgressBar* ProgressBar() const { return m_progressBar; }
 
 protected:
@@ -40,8 +48,8 @@ private:
     QLabel* ImgExporting;
     QProgressBar* m_progressBar;
     QTimer* Timer1;
-    QString PendingAction;
-    QVariant ActionArgument;
-    QVariant ActionResult;
+    Task PendingTask;
+    bool TaskResult = false;
     bool m_finished = false;
+    int m_exposeWaits = 0;
 };

@@ -8,7 +8,7 @@
 #include "ui/hotbutton.h"
 #include "ui/messages.h"
 
-#include <lumart.h>
+#include "ui/art/lumart.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>

@@ -5,18 +5,30 @@
 #include "shell/editorstate.h"
 #include "shell/frmloading.h"
 #include "shell/frmmain.h"
+#include "shell/projectarchive.h"
 #include "ui/messages.h"
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
+#include <functional>
 
 namespace {
 
+Q_LOGGING_CATEGORY(lumProject, "lum.project")
+
 const QString ProjectExtension = QStringLiteral("lum");
 
-// Every result but a true one counts as failure, the empty result of an unknown action included.
-bool succeeded(const QVariant& result)
+// Runs one archive operation under the busy window; its reason goes to the log when it fails.
+bool runUnderBusyWindow(QWidget* owner, const std::function<Result()>& operation)
 {
-    return result.typeId() == QMetaType::Bool && result.toBool();
+    Result outcome;
+    const bool done = frmLoading::Loading(owner, frmLoading::Picture::Loading, [&] {
+        outcome = operation();
+        return outcome.ok;
+    });
+    if (!outcome)
+        qCWarning(lumProject).noquote() << outcome.error;
+    return done && outcome.ok;
 }
 
 } // namespace
@@ -41,8 +53,7 @@ bool SaveProject()
             return false;
         EditorState.ProjectLocation = GetFolderPart(path);
     }
-    if (!succeeded(
-            frmLoading::Loading(window, QStringLiteral("Loading"), QStringLiteral("PerformSave"), path)))
+    if (!runUnderBusyWindow(window, [&] { return WriteProjectArchive(path); }))
         return false;
     EditorState.ProjectPath = path;
     SetDirty(false);
@@ -59,7 +70,7 @@ bool OpenProject()
     if (path.isEmpty())
         return false;
     EditorState.ProjectLocation = GetFolderPart(path);
-    if (!succeeded(frmLoading::Loading(main, QStringLiteral("Loading"), QStringLiteral("PerformOpen"), path)))
+    if (!runUnderBusyWindow(main, [&] { return ReadProjectArchive(path); }))
         return false;
     GameWindow* window = EditorState.CurrentGameWindow;
     if (!window)

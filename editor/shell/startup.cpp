@@ -3,11 +3,11 @@
 #include "core/modfso.h"
 #include "core/privatefolder.h"
 #include "core/userfolders.h"
-#include "db/dbmessagebox.h"
 #include "games/gamewindow.h"
 #include "shell/editorstate.h"
 #include "shell/frmmain.h"
 #include "shell/projectcommands.h"
+#include "ui/dbmessagebox.h"
 #include "ui/messages.h"
 #include "ui/screencheck.h"
 #include "ui/showwindow.h"
@@ -15,8 +15,6 @@
 
 #include <QApplication>
 #include <QFileInfo>
-
-EditorStateRecord EditorState;
 
 bool ActivatePrevInstance()
 {
@@ -93,17 +91,11 @@ bool Main(int* exitCode)
     }
     InstallInUseMessageBox();
     InstallSqlDbMessageBox();
-    EditorState.AppFolder = WithSlash(QCoreApplication::applicationDirPath());
-    EditorState.DataIniPath = EditorState.AppFolder + QStringLiteral("data/data.ini");
+    EditorState.Reset(QCoreApplication::applicationDirPath(), QString(), GetMyDocFolder());
     if (!PrepareWorkFolder()) {
         *exitCode = 1;
         return false;
     }
-    const QString docs = GetMyDocFolder();
-    EditorState.ProjectLocation = docs;
-    EditorState.ExportLocation = docs;
-    EditorState.PictureLocation = docs;
-    EditorState.MusicLocation = docs;
     BackToMain();
     return true;
 }

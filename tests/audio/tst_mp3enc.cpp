@@ -106,7 +106,7 @@ private slots:
         QFETCH(int, channels);
         QFETCH(int, rate);
         const double seconds = 2.0;
-        const QString folder = dir.filePath(QTest::currentDataTag());
+        const QString folder = dir.filePath(QString::fromLatin1(QTest::currentDataTag()));
         QVERIFY(QDir().mkpath(folder));
         const QString wav = folder + QStringLiteral("/0003.wav");
         const QString mp3 = folder + QStringLiteral("/0003.mp3");
@@ -274,8 +274,11 @@ private slots:
     {
         const QString wav = dir.filePath(QStringLiteral("ok2.wav"));
         QVERIFY(WriteAll(wav, MakeWavFile(SineU8(44100, 440, 0.2), 1, 44100, 8)));
-        QVERIFY(!StartMp3Encoder(dir.filePath(QStringLiteral("nowhere/")), wav,
-                                 dir.filePath(QStringLiteral("x.mp3"))));
+        const Result started = StartMp3Encoder(dir.filePath(QStringLiteral("nowhere/")), wav,
+                                               dir.filePath(QStringLiteral("x.mp3")));
+        QVERIFY(!started);
+        // The reason names the program that is missing.
+        QVERIFY2(started.error.contains(QStringLiteral("mp3enc")), qPrintable(started.error));
     }
 };
 

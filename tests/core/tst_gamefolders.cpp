@@ -1,4 +1,6 @@
+#include "core/fullwidth.h"
 #include "core/gamefolders.h"
+#include "core/gametitles.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,5 +1,6 @@
 #include "db/clssqldb.h"
-#include "db/dbmessagebox.h"
+#include "modaldriver.h"
+#include "ui/dbmessagebox.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -20,33 +21,18 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
 
-        QString text, title;
-        QMessageBox::Icon icon = QMessageBox::Critical;
-        QList<QMessageBox::StandardButton> buttons;
-        QTimer poll;
-        poll.setInterval(20);
-        connect(&poll, &QTimer::timeout, this, [&] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* box = qobject_cast<QMessageBox*>(w);
-                if (!box || box->objectName() != QLatin1String("messageBox") || !box->isVisible())
-                    continue;
-                text = box->text();
-                title = box->windowTitle();
-                icon = box->icon();
-                for (QAbstractButton* b : box->buttons())
-                    buttons.append(box->standardButton(b));
-                box->button(QMessageBox::Ok)->click();
-                poll.stop();
-            }
-        });
-        poll.start();
+        ModalDriver driver;
+        driver.answer(QMessageBox::Ok);
 
         clsSqlDb db;
         QVERIFY(!db.ConnectDB(dir.filePath(QStringLiteral("data/lum_char.db"))));
-        QCOMPARE(text, QStringLiteral("Error: 14\r\nunable to open database file"));
-        QCOMPARE(title, QStringLiteral("Menu"));
-        QCOMPARE(icon, QMessageBox::NoIcon);
-        QCOMPARE(buttons, QList<QMessageBox::StandardButton>({QMessageBox::Ok}));
+        QCOMPARE(driver.seen.size(), 1);
+        const SeenModal& box = driver.seen.first();
+        QCOMPARE(box.objectName, QStringLiteral("messageBox"));
+        QCOMPARE(box.text, QStringLiteral("Error: 14\r\nunable to open database file"));
+        QCOMPARE(box.title, QStringLiteral("Menu"));
+        QCOMPARE(box.icon, QMessageBox::NoIcon);
+        QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     }
 };
 

@@ -2,6 +2,7 @@
 // dragging by the background.
 #include "core/modfso.h"
 #include "games/gamewindow.h"
+#include "modaldriver.h"
 #include "shell/editorstate.h"
 #include "shell/frmmain.h"
 #include "ui/hotbutton.h"
@@ -56,12 +57,7 @@ class tst_MainWindow : public QObject
     // Closes whatever modal window comes up next, as a teacher pressing Cancel or OK would.
     static void DismissNextModal(QString* seenText)
     {
-        QTimer::singleShot(50, [seenText] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal) {
-                DismissNextModal(seenText);
-                return;
-            }
+        ModalDriver::handleNext([seenText](QWidget* modal) {
             if (auto* box = qobject_cast<QMessageBox*>(modal))
                 *seenText = box->text();
             if (auto* dialog = qobject_cast<QDialog*>(modal))
@@ -83,11 +79,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(tmp.isValid());
-        EditorState.AppFolder = QStringLiteral(LUM_STAGE "/LUMcreator/");
-        EditorState.DataIniPath = EditorState.AppFolder + QStringLiteral("data/data.ini");
-        EditorState.TempFolder = tmp.path() + QLatin1Char('/');
-        EditorState.WorkFolder = tmp.path() + QStringLiteral("/work/");
-        EditorState.ProjectLocation = tmp.path() + QLatin1Char('/');
+        EditorState.Reset(QStringLiteral(LUM_STAGE "/LUMcreator"), tmp.path() + QStringLiteral("/work"),
+                          tmp.path());
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
     }
 

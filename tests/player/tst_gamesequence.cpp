@@ -1,6 +1,6 @@
 // The run of an exported game folder: opening, game, ending; in process with small movies, and the
 // staged game programs started as a learner would start them.
-#include "core/gamefolders.h"
+#include "core/gametitles.h"
 #include "player/gamesequence.h"
 #include "playertest.h"
 
@@ -55,11 +55,11 @@ private slots:
         QFETCH(QByteArray, ending);
         QFETCH(QList<GameSequence::Stage>, stages);
         QTemporaryDir folder;
-        QVERIFY(writeBytes(folder.filePath("data/typing.xml"), kTypingXml));
+        QVERIFY(writeBytes(folder.filePath(QStringLiteral("data/typing.xml")), kTypingXml));
         if (!opening.isEmpty())
-            QVERIFY(writeBytes(folder.filePath("data/opening.swf"), opening));
+            QVERIFY(writeBytes(folder.filePath(QStringLiteral("data/opening.swf")), opening));
         if (!ending.isEmpty())
-            QVERIFY(writeBytes(folder.filePath("data/ending.swf"), ending));
+            QVERIFY(writeBytes(folder.filePath(QStringLiteral("data/ending.swf")), ending));
 
         QWidget window;
         window.resize(640, 480);
@@ -94,7 +94,7 @@ private slots:
         QVERIFY(QFile::copy(templ + program, folder.filePath(program)));
         QFile(folder.filePath(program))
             .setPermissions(QFile::ExeOwner | QFile::ReadOwner | QFile::WriteOwner);
-        QVERIFY(writeBytes(folder.filePath("data/typing.xml"), kTypingXml));
+        QVERIFY(writeBytes(folder.filePath(QStringLiteral("data/typing.xml")), kTypingXml));
         for (const char* movie : {"opening.swf", "ending.swf"})
             if (QFile::exists(templ + "data/" + movie))
                 QVERIFY(
@@ -117,7 +117,7 @@ private slots:
             if (geometry.isEmpty())
                 QTest::qWait(200);
         }
-        QVERIFY2(geometry.contains("1024x768"), qPrintable(geometry));
+        QVERIFY2(geometry.contains(QStringLiteral("1024x768")), qPrintable(geometry));
         QCOMPARE(run.state(), QProcess::Running);
         run.terminate();
         QVERIFY(run.waitForFinished(10000));

@@ -192,7 +192,7 @@ private slots:
         QFETCH(QString, kind);
         QString path;
         if (kind == "missing")
-            path = m_dir.filePath("nowhere/none.swf");
+            path = m_dir.filePath(QStringLiteral("nowhere/none.swf"));
         else if (kind == "folder")
             path = m_dir.path();
         else if (kind == "compiled")
@@ -256,17 +256,17 @@ private slots:
         QFETCH(QByteArray, script);
         QFETCH(int, padding);
         QFETCH(bool, inMemory);
-        QTemporaryDir game(m_dir.filePath("game folder & #1 XXXXXX"));
+        QTemporaryDir game(m_dir.filePath(QStringLiteral("game folder & #1 XXXXXX")));
         QVERIFY(game.isValid());
         QVERIFY(
-            writeBytes(game.filePath("data/typing.xml"),
+            writeBytes(game.filePath(QStringLiteral("data/typing.xml")),
                        "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<typing>\r\n\t<game/>\r\n"
                        "\t<questions total_que=\"2\">\r\n\t\t<question time=\"10\" qn=\"天\" ans=\"mk\"/>\r\n"
                        "\t\t<question time=\"10\" qn=\"地\" ans=\"gpd\"/>\r\n\t</questions>\r\n</typing>"));
-        QVERIFY(QDir().mkpath(game.filePath("data/content")));
+        QVERIFY(QDir().mkpath(game.filePath(QStringLiteral("data/content"))));
         QImage pic(37, 21, QImage::Format_RGB32);
         pic.fill(Qt::darkGreen);
-        QVERIFY(pic.save(game.filePath("data/content/pic.png")));
+        QVERIFY(pic.save(game.filePath(QStringLiteral("data/content/pic.png"))));
         const QByteArray html = moviePage(script, "<!--" + QByteArray(padding, 'p') + "-->");
 
         MoviePlayer player;
@@ -275,8 +275,8 @@ private slots:
         if (inMemory) {
             player.setMovieData(html, game.path());
         } else {
-            QVERIFY(writeBytes(game.filePath("start.swf"), html));
-            player.setMovie(game.filePath("start.swf"));
+            QVERIFY(writeBytes(game.filePath(QStringLiteral("start.swf")), html));
+            player.setMovie(game.filePath(QStringLiteral("start.swf")));
         }
         const QString read = log.waitFor("Read");
         QVERIFY(read == "2" || read == "37x21");
@@ -294,9 +294,9 @@ private slots:
             moviePage(
                 "fscommand('B', 'start'); setTimeout(function () { fscommand('B', 'later'); }, 300);")));
         QVERIFY(!log.waitFor("B").isNull());
-        QTRY_VERIFY_WITH_TIMEOUT(log.entries().contains("B|later"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(log.entries().contains(QStringLiteral("B|later")), 5000);
         const QStringList entries = log.entries();
-        const qsizetype firstB = entries.indexOf("B|start");
+        const qsizetype firstB = entries.indexOf(QStringLiteral("B|start"));
         QVERIFY(firstB >= 0);
         QCOMPARE(entries.mid(firstB), (QStringList{"B|start", "B|later"}));
     }
@@ -368,7 +368,7 @@ private slots:
         b.write("data");
         u32(samples.size());
         b.write(samples);
-        QVERIFY(writeBytes(m_dir.filePath("data/bgm.wav"), wav));
+        QVERIFY(writeBytes(m_dir.filePath(QStringLiteral("data/bgm.wav")), wav));
 
         MoviePlayer player;
         player.show();

@@ -1,6 +1,6 @@
 // The movies we install: the editor's background preview, the launcher's opening movie and the opening
 // and ending movies of exported games, played from the staging tree.
-#include "core/gamefolders.h"
+#include "core/gametitles.h"
 #include "playertest.h"
 
 #include <QImage>
@@ -107,12 +107,12 @@ private slots:
         QFETCH(QString, kind);
         QString path;
         if (kind == "missing")
-            path = m_dir.filePath("gone/Bg.png");
+            path = m_dir.filePath(QStringLiteral("gone/Bg.png"));
         if (kind == "text") {
-            path = m_dir.filePath("fake/Bg.png");
+            path = m_dir.filePath(QStringLiteral("fake/Bg.png"));
             QVERIFY(writeBytes(path, "not a picture"));
         }
-        const QString shown = m_dir.filePath("shown/Bg.png");
+        const QString shown = m_dir.filePath(QStringLiteral("shown/Bg.png"));
         QVERIFY(savePicture(shown, 50, 40, "PNG"));
 
         auto player = preview();
@@ -130,7 +130,7 @@ private slots:
 
     void previewShowsANewPictureUnderTheSameName()
     {
-        const QString path = m_dir.filePath("same/Bg.png");
+        const QString path = m_dir.filePath(QStringLiteral("same/Bg.png"));
         QVERIFY(savePicture(path, 800, 600, "PNG"));
         auto player = preview();
         CommandLog log(player.get());

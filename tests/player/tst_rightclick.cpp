@@ -75,7 +75,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        m_movie = m_dir.filePath("report.swf");
+        m_movie = m_dir.filePath(QStringLiteral("report.swf"));
         QVERIFY(writeBytes(m_movie, moviePage(kReporter, "<p>movie</p>")));
     }
     void cleanup()

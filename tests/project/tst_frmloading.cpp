@@ -1,6 +1,7 @@
 #include "games/gamewindow.h"
 #include "shell/editorstate.h"
 #include "shell/frmloading.h"
+#include "shell/projectarchive.h"
 #include "testgamewindow.h"
 
 #include <QApplication>
@@ -13,7 +14,7 @@
 #include <QTimer>
 #include <QWindow>
 
-// The busy window on a real X screen: how it looks while its action runs, and what it returns.
+// The busy window on a real X screen: how it looks while its task runs, and what it returns.
 class TestFrmLoading : public QObject
 {
     Q_OBJECT
@@ -78,7 +79,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_tmp.isValid());
-        EditorState.WorkFolder = m_tmp.path() + QStringLiteral("/work/");
+        EditorState.Reset(QString(), m_tmp.path() + QStringLiteral("/work/"), m_tmp.path());
         QVERIFY(QDir().mkpath(EditorState.WorkFolder));
         TestGameWindow::RegisterAll();
     }
@@ -94,17 +95,16 @@ private slots:
 
     void busyWindowWhileActionRuns_data()
     {
-        QTest::addColumn<QString>("picture");
+        QTest::addColumn<frmLoading::Picture>("picture");
         QTest::addColumn<bool>("loadingShown");
         QTest::addColumn<bool>("exportingShown");
-        QTest::newRow("exportingPicture") << QStringLiteral("Exporting") << false << true;
-        QTest::newRow("loadingPicture") << QStringLiteral("Loading") << true << false;
-        QTest::newRow("otherWordShowsNoPicture") << QStringLiteral("Saving") << false << false;
+        QTest::newRow("exportingPicture") << frmLoading::Picture::Exporting << false << true;
+        QTest::newRow("loadingPicture") << frmLoading::Picture::Loading << true << false;
     }
 
     void busyWindowWhileActionRuns()
     {
-        QFETCH(QString, picture);
+        QFETCH(frmLoading::Picture, picture);
         QFETCH(bool, loadingShown);
         QFETCH(bool, exportingShown);
         TestGameWindow* window = startGame(2);
@@ -114,9 +114,9 @@ private slots:
             if (qEnvironmentVariableIsSet("LUM_SHOT"))
                 QTest::qWait(3000);
         };
-        const QVariant result = frmLoading::Loading(window, picture, QStringLiteral("ExportGame"),
-                                                    QStringLiteral("/srv/out/單字練習區_001/"));
-        QCOMPARE(result, QVariant(true));
+        const bool result = frmLoading::Loading(
+            window, picture, [window] { return window->Export(QStringLiteral("/srv/out/單字練習區_001/")); });
+        QVERIFY(result);
         QCOMPARE(window->exportedTo, QStringLiteral("/srv/out/單字練習區_001/"));
         QVERIFY(look.present);
         QVERIFY2(look.visible && look.exposed, "the work started before the busy window was on screen");
@@ -147,35 +147,32 @@ private slots:
         QFETCH(bool, exportResult);
         TestGameWindow* window = startGame(3);
         window->exportResult = exportResult;
-        QCOMPARE(frmLoading::Loading(window, QStringLiteral("Exporting"), QStringLiteral("ExportGame"),
-                                     QStringLiteral("/x/")),
-                 QVariant(exportResult));
-    }
-
-    void exportWithoutGameWindowFails()
-    {
-        QCOMPARE(frmLoading::Loading(nullptr, QStringLiteral("Exporting"), QStringLiteral("ExportGame"),
-                                     QStringLiteral("/x/")),
-                 QVariant(false));
-    }
-
-    void unknownActionClosesWithEmptyResult_data()
-    {
-        QTest::addColumn<QString>("action");
-        QTest::newRow("unknownWord") << QStringLiteral("PerformPrint");
-        QTest::newRow("emptyWord") << QString();
-        QTest::newRow("wrongCase") << QStringLiteral("performsave");
-    }
-
-    void unknownActionClosesWithEmptyResult()
-    {
-        QFETCH(QString, action);
-        TestGameWindow* window = startGame(1);
-        const QVariant result =
-            frmLoading::Loading(window, QStringLiteral("Loading"), action, QStringLiteral("/x"));
-        QVERIFY(!result.isValid());
+        QCOMPARE(frmLoading::Loading(window, frmLoading::Picture::Exporting,
+                                     [window] { return window->Export(QStringLiteral("/x/")); }),
+                 exportResult);
+        QCOMPARE(window->exportedTo, QStringLiteral("/x/"));
         QVERIFY(!frmLoading::Instance());
-        QCOMPARE(window->exportedTo, QString());
+    }
+
+    void taskRunsOnceAfterTheWindowIsShown()
+    {
+        TestGameWindow* window = startGame(1);
+        int runs = 0;
+        bool shownWhenRun = false;
+        QVERIFY(frmLoading::Loading(window, frmLoading::Picture::Loading, [&] {
+            ++runs;
+            shownWhenRun = frmLoading::Instance() && frmLoading::Instance()->isVisible();
+            return true;
+        }));
+        QCOMPARE(runs, 1);
+        QVERIFY(shownWhenRun);
+        QVERIFY(!frmLoading::Instance());
+    }
+
+    void missingTaskFails()
+    {
+        QVERIFY(!frmLoading::Loading(nullptr, frmLoading::Picture::Exporting, frmLoading::Task()));
+        QVERIFY(!frmLoading::Instance());
     }
 
     void saveThenOpenThroughTheBusyWindow()
@@ -183,22 +180,23 @@ private slots:
         TestGameWindow* window = startGame(5);
         window->content = QStringLiteral("床前明月光");
         const QString archive = m_tmp.path() + QStringLiteral("/poem.lum");
-        QCOMPARE(
-            frmLoading::Loading(window, QStringLiteral("Loading"), QStringLiteral("PerformSave"), archive),
-            QVariant(true));
+        QVERIFY(frmLoading::Loading(window, frmLoading::Picture::Loading,
+                                    [&] { return WriteProjectArchive(archive).ok; }));
         QVERIFY(QFileInfo(archive).isFile());
         window->Unload();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCOMPARE(
-            frmLoading::Loading(nullptr, QStringLiteral("Loading"), QStringLiteral("PerformOpen"), archive),
-            QVariant(true));
+        QVERIFY(frmLoading::Loading(nullptr, frmLoading::Picture::Loading,
+                                    [&] { return ReadProjectArchive(archive).ok; }));
         auto* opened = qobject_cast<TestGameWindow*>(EditorState.CurrentGameWindow.data());
         QVERIFY(opened);
         QCOMPARE(opened->Game(), 5);
         QCOMPARE(opened->content, QStringLiteral("床前明月光"));
-        QCOMPARE(frmLoading::Loading(nullptr, QStringLiteral("Loading"), QStringLiteral("PerformOpen"),
-                                     m_tmp.path() + QStringLiteral("/none.lum")),
-                 QVariant(false));
+        Result missing;
+        QVERIFY(!frmLoading::Loading(nullptr, frmLoading::Picture::Loading, [&] {
+            missing = ReadProjectArchive(m_tmp.path() + QStringLiteral("/none.lum"));
+            return missing.ok;
+        }));
+        QVERIFY(missing.error.contains(QStringLiteral("none.lum")));
     }
 
     void busyWindowKeepsPaintingWhileSaving()
@@ -237,9 +235,9 @@ private slots:
             }
         });
         ticker.start();
-        QCOMPARE(frmLoading::Loading(window, QStringLiteral("Loading"), QStringLiteral("PerformSave"),
-                                     m_tmp.path() + QStringLiteral("/big.lum")),
-                 QVariant(true));
+        const QString archive = m_tmp.path() + QStringLiteral("/big.lum");
+        QVERIFY(frmLoading::Loading(window, frmLoading::Picture::Loading,
+                                    [&] { return WriteProjectArchive(archive).ok; }));
         ticker.stop();
         QVERIFY2(paints > 2, qPrintable(QStringLiteral("only %1 paints while saving").arg(paints)));
     }

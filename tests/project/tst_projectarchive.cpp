@@ -1,9 +1,10 @@
 #include "games/gamewindow.h"
 #include "modaldriver.h"
 #include "shell/editorstate.h"
+#include "shell/projectarchive.h"
 #include "storage/modzip.h"
-#include "storage/projectarchive.h"
 #include "testgamewindow.h"
+#include "zipentries.h"
 
 #include <QApplication>
 #include <QDir>
@@ -39,17 +40,7 @@ class TestProjectArchive : public QObject
         return folder + QStringLiteral("/project.lum");
     }
 
-    static QStringList entryNames(const QString& archive)
-    {
-        QStringList result;
-        zip_t* za = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, nullptr);
-        if (!za)
-            return result;
-        for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i)
-            result << QString::fromUtf8(zip_get_name(za, zip_uint64_t(i), 0));
-        zip_discard(za);
-        return result;
-    }
+    static QStringList entryNames(const QString& archive) { return ZipEntryNames(archive); }
 
     // An archive as another tool might have written it: each pair is an entry name and its bytes;
     // a name ending in "/" is a folder.
@@ -90,7 +81,7 @@ private slots:
         QVERIFY(m_tmp.isValid());
         QCoreApplication::setApplicationName(QStringLiteral("LUMCreator"));
         m_root = m_tmp.path() + QStringLiteral("/root");
-        EditorState.WorkFolder = m_root + QStringLiteral("/work/");
+        EditorState.Reset(QString(), m_root + QStringLiteral("/work/"), m_root);
         QVERIFY(QDir().mkpath(EditorState.WorkFolder));
         TestGameWindow::RegisterAll();
     }
@@ -192,7 +183,10 @@ private slots:
     void readRefuses()
     {
         QFETCH(QString, archive);
-        QVERIFY(!ReadProjectArchive(archive));
+        const Result read = ReadProjectArchive(archive);
+        QVERIFY(!read);
+        // The reason names the archive the teacher chose.
+        QVERIFY2(read.error.contains(QFileInfo(archive).fileName()), qPrintable(read.error));
         QVERIFY(!EditorState.CurrentGameWindow);
         QCOMPARE(names(m_root), QStringList{QStringLiteral("work")});
         QVERIFY(!QFileInfo::exists(m_tmp.path() + QStringLiteral("/evil")));

@@ -2,9 +2,10 @@
 #include "modaldriver.h"
 #include "shell/editorstate.h"
 #include "shell/frmmain.h"
+#include "shell/projectarchive.h"
 #include "shell/projectcommands.h"
-#include "storage/projectarchive.h"
 #include "testgamewindow.h"
+#include "zipentries.h"
 
 #include <QApplication>
 #include <QDir>
@@ -40,18 +41,7 @@ class TestProjectCommands : public QObject
 
     static QString entryText(const QString& archive, const char* name)
     {
-        zip_t* za = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, nullptr);
-        if (!za)
-            return QString();
-        QByteArray bytes;
-        if (zip_file_t* f = zip_fopen(za, name, 0)) {
-            char buffer[4096];
-            zip_int64_t n;
-            while ((n = zip_fread(f, buffer, sizeof buffer)) > 0)
-                bytes.append(buffer, n);
-            zip_fclose(f);
-        }
-        zip_discard(za);
+        QByteArray bytes = ZipEntryData(archive, QString::fromUtf8(name)).value_or(QByteArray());
         if (bytes.startsWith("\xEF\xBB\xBF"))
             bytes.remove(0, 3);
         return QString::fromUtf8(bytes);
@@ -76,19 +66,17 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_tmp.isValid());
-        EditorState.WorkFolder = m_tmp.path() + QStringLiteral("/work/");
         m_docs = m_tmp.path() + QStringLiteral("/docs/");
         QVERIFY(QDir().mkpath(m_docs));
+        EditorState.Reset(QString(), m_tmp.path() + QStringLiteral("/work/"), m_docs);
         TestGameWindow::RegisterAll();
     }
 
     void init()
     {
+        EditorState.Reset(QString(), m_tmp.path() + QStringLiteral("/work/"), m_docs);
         QDir(EditorState.WorkFolder).removeRecursively();
         QDir().mkpath(EditorState.WorkFolder);
-        EditorState.ProjectPath.clear();
-        EditorState.IsDirty = false;
-        EditorState.ProjectLocation = m_docs;
     }
 
     void cleanup()
@@ -222,7 +210,7 @@ private slots:
         SetDirty(true);
         ModalDriver driver;
         QVERIFY(!SaveProject());
-        QTest::qWait(100);
+        // Message boxes are modal: one shown by the command would have been recorded before it returned.
         QVERIFY(driver.seen.isEmpty());
         QCOMPARE(EditorState.ProjectPath, path);
         QVERIFY(EditorState.IsDirty);
@@ -324,7 +312,7 @@ private slots:
         ModalDriver driver;
         driver.chooseFile(path);
         QVERIFY(!OpenProject());
-        QTest::qWait(100);
+        // The file dialog only: a message box, being modal, would have been recorded inside the call.
         QCOMPARE(driver.seen.size(), 1);
         QVERIFY(!EditorState.CurrentGameWindow);
         QVERIFY(main->isVisible());

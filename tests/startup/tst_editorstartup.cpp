@@ -1,6 +1,7 @@
 #include "core/modfso.h"
 #include "core/userfolders.h"
 #include "games/gamewindow.h"
+#include "modaldriver.h"
 #include "shell/editorstate.h"
 #include "shell/frmmain.h"
 #include "shell/startup.h"
@@ -23,14 +24,11 @@ class TestEditorStartup : public QObject
 
     static void answerNextQuestion(QMessageBox::StandardButton button, QString* seenText)
     {
-        QTimer::singleShot(50, [button, seenText] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box) {
-                answerNextQuestion(button, seenText);
-                return;
+        ModalDriver::handleNext([button, seenText](QWidget* w) {
+            if (auto* box = qobject_cast<QMessageBox*>(w)) {
+                *seenText = box->text();
+                box->button(button)->click();
             }
-            *seenText = box->text();
-            box->button(button)->click();
         });
     }
 
@@ -60,6 +58,26 @@ private slots:
         QVERIFY(QDir().mkpath(left));
         QFile f(left + QStringLiteral("Text0000"));
         QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+
+    void resetMakesTheStateFresh()
+    {
+        EditorState.ProjectPath = QStringLiteral("/x/old.lum");
+        EditorState.IsDirty = true;
+        EditorState.GameFolder = QStringLiteral("/x/work/game2/");
+        EditorState.Reset(QStringLiteral("/opt/lum"), QStringLiteral("/tmp/t/LUMCreator"),
+                          QStringLiteral("/home/t/Documents"));
+        QCOMPARE(EditorState.AppFolder, QStringLiteral("/opt/lum/"));
+        QCOMPARE(EditorState.DataIniPath, QStringLiteral("/opt/lum/data/data.ini"));
+        QCOMPARE(EditorState.WorkFolder, QStringLiteral("/tmp/t/LUMCreator/"));
+        QCOMPARE(EditorState.TempFolder, QStringLiteral("/tmp/t/"));
+        for (const QString& location : {EditorState.ProjectLocation, EditorState.MusicLocation,
+                                        EditorState.PictureLocation, EditorState.ExportLocation})
+            QCOMPARE(location, QStringLiteral("/home/t/Documents/"));
+        QVERIFY(EditorState.ProjectPath.isEmpty());
+        QVERIFY(!EditorState.IsDirty);
+        QVERIFY(EditorState.GameFolder.isEmpty());
+        QVERIFY(!EditorState.CurrentGameWindow);
     }
 
     void startupPreparesStateAndEmptyWorkFolder()

@@ -1,3 +1,4 @@
+#include "modaldriver.h"
 #include "ui/dialogs.h"
 
 #include <QApplication>
@@ -19,13 +20,9 @@ class TestDialogs : public QObject
 
     static void whenDialogShows(const std::function<void(QFileDialog*)>& act)
     {
-        QTimer::singleShot(50, [act] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!dialog) {
-                whenDialogShows(act);
-                return;
-            }
-            act(dialog);
+        ModalDriver::handleNext([act](QWidget* w) {
+            if (auto* dialog = qobject_cast<QFileDialog*>(w))
+                act(dialog);
         });
     }
 
@@ -114,7 +111,7 @@ private slots:
             QMetaObject::invokeMethod(d, "accept");
         });
         const QString chosen =
-            BrowseForFolder(nullptr, QStringLiteral("Export to:"), m_dir.filePath("exports"));
+            BrowseForFolder(nullptr, QStringLiteral("Export to:"), m_dir.filePath(QStringLiteral("exports")));
         QCOMPARE(shownFolder, m_dir.path());
         QCOMPARE(chosen, m_dir.filePath(QStringLiteral("exports")));
     }

@@ -3,6 +3,7 @@
 
 #include "cangjiedict.h"
 #include "codedbwriter.h"
+#include "core/codepage.h"
 #include "core/inifile.h"
 #include "db/dbkey.h"
 
@@ -14,8 +15,6 @@
 #include <QSet>
 #include <QTextStream>
 #include <algorithm>
-#include <cerrno>
-#include <iconv.h>
 
 namespace {
 
@@ -37,39 +36,20 @@ QTextStream& err()
 class Big5Hkscs
 {
 public:
-    Big5Hkscs() : m_cd(iconv_open("BIG5-HKSCS", "UTF-8")) {}
-    ~Big5Hkscs()
-    {
-        if (valid())
-            iconv_close(m_cd);
-    }
-    Big5Hkscs(const Big5Hkscs&) = delete;
-    Big5Hkscs& operator=(const Big5Hkscs&) = delete;
-    bool valid() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
+    bool valid() const { return m_codePage.isValid(); }
 
     bool contains(const QString& text)
     {
         auto it = m_cache.constFind(text);
         if (it != m_cache.constEnd())
             return it.value();
-        QByteArray in = text.toUtf8();
-        char out[32];
-        char* inPtr = in.data();
-        size_t inLeft = size_t(in.size());
-        char* outPtr = out;
-        size_t outLeft = sizeof out;
-        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
-        const size_t rc = iconv(m_cd, &inPtr, &inLeft, &outPtr, &outLeft);
-        // Irreversible conversions (a substitute character) count as outside the set.
-        bool ok = rc == 0 && inLeft == 0;
-        if (ok)
-            ok = iconv(m_cd, nullptr, nullptr, &outPtr, &outLeft) != size_t(-1);
+        const bool ok = m_codePage.encodedBytes(text) > 0;
         m_cache.insert(text, ok);
         return ok;
     }
 
 private:
-    iconv_t m_cd;
+    CodePage m_codePage{"BIG5-HKSCS"};
     QHash<QString, bool> m_cache;
 };
 

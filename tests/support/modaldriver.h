@@ -1,6 +1,7 @@
 #pragma once
-// Answers the modal dialogs and message boxes that a command shows, in order, from a polling timer,
-// and records what each looked like. The busy window is left to run its action.
+// The one way GUI tests answer modal dialogs and message boxes: a driver answers the modal windows a
+// command shows, in order, from a polling timer, and records what each looked like. The busy window is
+// left to run its task. ModalDriver::handleNext answers a single window without a driver in scope.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -18,6 +19,7 @@ struct SeenModal
     QString objectName;
     QString title;
     QString text;
+    QString informativeText;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
     QStringList nameFilters;
@@ -35,6 +37,18 @@ public:
         m_timer.setInterval(20);
         connect(&m_timer, &QTimer::timeout, this, &ModalDriver::poll);
         m_timer.start();
+    }
+
+    // The next modal window is given to step, which answers it.
+    void handle(Step step) { m_steps.push_back(std::move(step)); }
+
+    // Gives the next modal window to step, then the helper goes away: for one window that a call shows
+    // while the test itself is blocked in it.
+    static void handleNext(Step step)
+    {
+        auto* driver = new ModalDriver;
+        driver->m_once = true;
+        driver->handle(std::move(step));
     }
 
     // The next dialog gets this path and is accepted.
@@ -96,6 +110,7 @@ private:
         record.title = w->windowTitle();
         if (auto* box = qobject_cast<QMessageBox*>(w)) {
             record.text = box->text();
+            record.informativeText = box->informativeText();
             record.icon = box->icon();
             record.buttons = box->standardButtons();
         }
@@ -117,6 +132,10 @@ private:
         m_lastStep = m_steps.front();
         m_steps.pop_front();
         m_lastStep(w);
+        if (m_once && m_steps.empty()) {
+            m_timer.stop();
+            deleteLater();
+        }
     }
 
     QTimer m_timer;
@@ -124,4 +143,5 @@ private:
     Step m_lastStep;
     QElapsedTimer m_since;
     std::deque<Step> m_steps;
+    bool m_once = false;
 };

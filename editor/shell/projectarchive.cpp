@@ -1,4 +1,4 @@
-#include "storage/projectarchive.h"
+#include "shell/projectarchive.h"
 
 #include "core/inifile.h"
 #include "core/modfso.h"
@@ -34,29 +34,34 @@ void InstallReplaceQuestionBox()
     });
 }
 
-bool WriteProjectArchive(const QString& path)
+Result WriteProjectArchive(const QString& path)
 {
     GameWindow* window = EditorState.CurrentGameWindow;
     if (!window)
-        return false;
-    WriteIniValue(QStringLiteral("Main"), QStringLiteral("Game"), QString::number(window->Game()),
-                  configPath());
-    return window->SaveGame(path);
+        return Result::failure(QStringLiteral("沒有開啟的遊戲視窗。"));
+    if (!WriteIniValue(QStringLiteral("Main"), QStringLiteral("Game"), QString::number(window->Game()),
+                       configPath()))
+        return Result::failure(QStringLiteral("無法寫入設定檔：") + configPath());
+    if (!window->SaveGame(path))
+        return Result::failure(QStringLiteral("無法寫入檔案：") + path);
+    return Result::success();
 }
 
-bool ReadProjectArchive(const QString& path)
+Result ReadProjectArchive(const QString& path)
 {
     InstallReplaceQuestionBox();
     if (FolderExists_FSO(EditorState.WorkFolder))
         DeleteFolder_FSO(EditorState.WorkFolder);
     CreateFolder_FSO(EditorState.WorkFolder);
     if (!UnzipArchive(path, EditorState.WorkFolder, QString()))
-        return false;
+        return Result::failure(QStringLiteral("檔案已損壞或不是本程式的專案檔：") + path);
     const QString value = ReadIniValue(QStringLiteral("Main"), QStringLiteral("Game"), configPath());
     static const QStringList games = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
                                       QStringLiteral("4"), QStringLiteral("5")};
     if (!games.contains(value))
-        return false;
+        return Result::failure(QStringLiteral("專案檔沒有註明有效的遊戲（config.ini）：") + path);
     GameWindow* window = GameWindow::Load(value.toInt());
-    return window && window->OpenGame();
+    if (!window || !window->OpenGame())
+        return Result::failure(QStringLiteral("無法讀取遊戲內容：") + path);
+    return Result::success();
 }

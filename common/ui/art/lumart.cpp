@@ -1,4 +1,4 @@
-#include "lumart.h"
+#include "ui/art/lumart.h"
 
 #include "ui/pictures.h"
 

@@ -1,0 +1,15 @@
+#pragma once
+#include <QString>
+
+// The outcome of an operation the user started: success, or failure with its reason in words the
+// teacher can act on. Message boxes keep their own text and show `error` beneath it.
+struct Result
+{
+    bool ok = true;
+    QString error;
+
+    explicit operator bool() const { return ok; }
+
+    static Result success() { return {}; }
+    static Result failure(const QString& reason) { return {false, reason}; }
+};
