@@ -2,7 +2,7 @@
 
 #include "core/modfso.h"
 #include "core/userfolders.h"
-#include "db/dbmessagebox.h"
+#include "ui/dbmessagebox.h"
 #include "frmopening.h"
 #include "launcherstate.h"
 #include "scratchfolder.h"
