@@ -3,7 +3,7 @@
 // own sources. Every entry is checked against the databases; a source that fails a check stops the build.
 
 #include "cangjiedict.h"
-#include "core/gamefolders.h"
+#include "core/fullwidth.h"
 #include "core/textfile.h"
 #include "db/clssqldb.h"
 #include "db/codelookup.h"
