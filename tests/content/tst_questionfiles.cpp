@@ -1,5 +1,5 @@
 // The staged question files and passages of the launcher, checked against the code databases.
-#include "core/gamefolders.h"
+#include "core/fullwidth.h"
 #include "db/clssqldb.h"
 #include "db/codelookup.h"
 #include "questionfile.h"
