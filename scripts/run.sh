@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Sets the machine up, builds, and starts the program from the staging tree.
+# Sets the machine up, builds, and starts the launcher `Menu` from the staging tree.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
@@ -11,7 +11,5 @@ if [ -z "${DISPLAY:-}" ]; then
   sleep 1
   echo "No DISPLAY was set: started Xvfb on :77."
 fi
-if [ -x "$BUILD_DIR/stage/Menu" ]; then
-  exec "$BUILD_DIR/stage/Menu"
-fi
-exec "$BUILD_DIR/stage/LUMcreator/LUMCreator"
+# The learner's launcher; its main menu starts the editor.
+exec "$BUILD_DIR/stage/Menu"

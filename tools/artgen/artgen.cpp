@@ -3,6 +3,7 @@
 // which lists them under the resource prefix /art. Add a picture by adding a row to Pictures().
 #include "editorrows.h"
 #include "icons.h"
+#include "launcherart.h"
 #include "painting.h"
 
 #include <QDir>
@@ -276,6 +277,9 @@ std::vector<Picture> Pictures()
     round(QStringLiteral("editor/btnNext"), 27, false, Palette::Blue, Icons::Next);
     for (EditorPicture& picture : EditorWindowPictures())
         list.push_back({picture.name, picture.size, picture.hasFaces, std::move(picture.draw)});
+    LauncherPictures([&](const QString& n, QSize s, bool f, std::function<QImage(Face)> d) {
+        list.push_back({n, s, f, d});
+    });
     return list;
 }
 

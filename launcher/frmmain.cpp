@@ -1,0 +1,68 @@
+#include "frmmain.h"
+
+#include "core/modfso.h"
+#include "frmsetgame.h"
+#include "launcherstate.h"
+#include "startup.h"
+#include "ui/messages.h"
+
+#include <QProcess>
+
+namespace {
+frmMain* loadedMain = nullptr;
+}
+
+void StartEditor(QWidget* owner)
+{
+    const QString folder = LauncherState.AppFolder + QStringLiteral("LUMcreator/");
+    const QString path = folder + QStringLiteral("LUMCreator");
+    if (!FileExists_FSO(path)) {
+        ShowMessage(owner, LauncherState.AppTitle, QStringLiteral("File not exists: ") + path,
+                    QMessageBox::Critical);
+        return;
+    }
+    if (!QProcess::startDetached(path, {}, folder)) {
+        ShowMessage(owner, LauncherState.AppTitle,
+                    QStringLiteral("File not exists: ") + path +
+                        QStringLiteral("\n\nThe program could not be started."),
+                    QMessageBox::Critical);
+        return;
+    }
+    QuitLauncher();
+}
+
+frmMain::frmMain() : MenuWindow(QStringLiteral("frmMain"), QStringLiteral("launcher/main_bg"))
+{
+    AddBigButton(QStringLiteral("GameFrame"), QStringLiteral("btnGame"), QStringLiteral("launcher/btnGame"),
+                 184, 184, QStringLiteral("玩遊戲"), 1, [this] { Navigate(NavigateTo::Show); });
+    AddBigButton(QStringLiteral("EditFrame"), QStringLiteral("btnEdit"), QStringLiteral("launcher/btnEdit"),
+                 592, 184, QStringLiteral("編輯內容"), 2, [this] { StartEditor(this); });
+    lblDrag->lower();
+}
+
+frmMain::~frmMain()
+{
+    if (loadedMain == this)
+        loadedMain = nullptr;
+}
+
+frmMain* frmMain::Load()
+{
+    if (!loadedMain)
+        loadedMain = new frmMain();
+    return loadedMain;
+}
+
+frmMain* frmMain::Instance()
+{
+    return loadedMain;
+}
+
+void frmMain::Navigate(NavigateTo where)
+{
+    if (where == NavigateTo::Show)
+        frmSetGame::Load()->ShowAt(pos());
+    if (loadedMain == this)
+        loadedMain = nullptr;
+    Unload();
+}

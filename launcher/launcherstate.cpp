@@ -1,0 +1,3 @@
+#include "launcherstate.h"
+
+LauncherStateRecord LauncherState;

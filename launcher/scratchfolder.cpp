@@ -1,0 +1,80 @@
+#include "scratchfolder.h"
+
+#include "core/privatefolder.h"
+#include "folderowner.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path toFs(const QString& path)
+{
+    return fs::path(QFile::encodeName(QDir::cleanPath(path)).toStdString());
+}
+
+QString errorText(const std::error_code& ec)
+{
+    return QString::fromLocal8Bit(ec.message());
+}
+
+// An empty folder of this user alone in place of whatever is there (a link is removed, not followed).
+ScratchResult makePrivate(const QString& folder)
+{
+    const PrivateFolderResult made = PreparePrivateFolder(folder);
+    return {made.ok(), made.errorText};
+}
+
+} // namespace
+
+QString ScratchInUseWarning()
+{
+    return QStringLiteral("請檢查一下是否已經關閉所有有關的程式.");
+}
+
+bool ScratchFolderUsable(const QString& folder, QString& reason)
+{
+    if (IsOwnFolder(QDir::cleanPath(folder)))
+        return true;
+    reason =
+        QStringLiteral("The folder %1 is a link, not a folder, or belongs to another user; it is left alone.")
+            .arg(folder);
+    return false;
+}
+
+ScratchResult PrepareScratchFolder(const QString& folder, const std::function<void(const QString&)>& warn)
+{
+    const QString root = QDir::cleanPath(folder);
+    std::error_code ec;
+    // Only a real folder is searched for movies; a link or a file in its place is simply replaced.
+    if (fs::is_directory(fs::symlink_status(toFs(root), ec))) {
+        QString reason;
+        if (!ScratchFolderUsable(root, reason))
+            return {false, reason};
+        for (int n = 1; n <= 999; ++n) {
+            const QString game = root + QStringLiteral("/game%1").arg(n, 3, 10, QLatin1Char('0'));
+            // A link named like a game folder is not entered; the final emptying takes the link alone.
+            if (!fs::is_directory(fs::symlink_status(toFs(game), ec)))
+                continue;
+            const fs::path movie = toFs(game + QStringLiteral("/start.swf"));
+            const fs::file_status movieStatus = fs::symlink_status(movie, ec);
+            if (!fs::is_regular_file(movieStatus) && !fs::is_symlink(movieStatus))
+                continue;
+            fs::remove(movie, ec);
+            if (ec) {
+                if (warn)
+                    warn(ScratchInUseWarning());
+                return {false, QStringLiteral("Cannot delete %1: %2")
+                                   .arg(game + QStringLiteral("/start.swf"), errorText(ec))};
+            }
+            // What stays behind here goes with the emptying below.
+            fs::remove_all(toFs(game), ec);
+        }
+    }
+    return makePrivate(root);
+}
