@@ -27,7 +27,7 @@ QString errorText(const std::error_code& ec)
 ScratchResult makePrivate(const QString& folder)
 {
     const PrivateFolderResult made = PreparePrivateFolder(folder);
-    return {made.ok(), made.errorText};
+    return {made.ok, made.error};
 }
 
 } // namespace
