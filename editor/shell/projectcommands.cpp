@@ -18,17 +18,21 @@ Q_LOGGING_CATEGORY(lumProject, "lum.project")
 
 const QString ProjectExtension = QStringLiteral("lum");
 
-// Runs one archive operation under the busy window; its reason goes to the log when it fails.
-bool runUnderBusyWindow(QWidget* owner, const std::function<Result()>& operation)
+// Runs one archive operation under the busy window. A failure is told to the teacher with its reason
+// beneath, so a save that did not happen is never mistaken for one that did.
+bool runUnderBusyWindow(QWidget* owner, const QString& failureText, const std::function<Result()>& operation)
 {
     Result outcome;
     const bool done = frmLoading::Loading(owner, frmLoading::Picture::Loading, [&] {
         outcome = operation();
         return outcome.ok;
     });
-    if (!outcome)
-        qCWarning(lumProject).noquote() << outcome.error;
-    return done && outcome.ok;
+    if (done && outcome.ok)
+        return true;
+    qCWarning(lumProject).noquote() << outcome.error;
+    ShowMessage(owner, AppTitle, failureText, QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton,
+                outcome.error);
+    return false;
 }
 
 } // namespace
@@ -53,7 +57,8 @@ bool SaveProject()
             return false;
         EditorState.ProjectLocation = GetFolderPart(path);
     }
-    if (!runUnderBusyWindow(window, [&] { return WriteProjectArchive(path); }))
+    if (!runUnderBusyWindow(window, QStringLiteral("未能儲存檔案。"),
+                            [&] { return WriteProjectArchive(path); }))
         return false;
     EditorState.ProjectPath = path;
     SetDirty(false);
@@ -70,7 +75,7 @@ bool OpenProject()
     if (path.isEmpty())
         return false;
     EditorState.ProjectLocation = GetFolderPart(path);
-    if (!runUnderBusyWindow(main, [&] { return ReadProjectArchive(path); }))
+    if (!runUnderBusyWindow(main, QStringLiteral("未能開啟檔案。"), [&] { return ReadProjectArchive(path); }))
         return false;
     GameWindow* window = EditorState.CurrentGameWindow;
     if (!window)

@@ -3,7 +3,7 @@
 
 #include <QList>
 
-// The editor's project commands. All return true on success; a failed save or open shows nothing.
+// The editor's project commands. All return true on success; a failed save or open says so, with its reason.
 
 // Saves to ProjectPath, or asks for a path first when the project is untitled; "儲存完成。" after.
 bool SaveProject();

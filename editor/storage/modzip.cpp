@@ -27,12 +27,6 @@ ReplaceQuestion& replaceQuestion()
     return question;
 }
 
-std::function<void()>& beforeWriteHook()
-{
-    static std::function<void()> hook;
-    return hook;
-}
-
 // Unix file-type bits as ZIP tools store them in the upper half of the external attributes.
 constexpr zip_uint32_t UnixTypeMask = 0170000;
 constexpr zip_uint32_t UnixSymLink = 0120000;
@@ -306,11 +300,6 @@ void SetReplaceQuestion(ReplaceQuestion question)
     replaceQuestion() = std::move(question);
 }
 
-void SetZipBeforeWriteHook(std::function<void()> hook)
-{
-    beforeWriteHook() = std::move(hook);
-}
-
 bool FolderFound(const QString& folder)
 {
     if (folder.isEmpty())
@@ -331,6 +320,12 @@ bool IsFolderEmpty(const QString& folder)
 }
 
 bool ZipFolder(const QString& SrcFolder, const QString& DestPath, const QString& password)
+{
+    return ZipFolder(SrcFolder, DestPath, password, {});
+}
+
+bool ZipFolder(const QString& SrcFolder, const QString& DestPath, const QString& password,
+               const std::function<void()>& beforeWrite)
 {
     if (!FolderFound(SrcFolder)) {
         qCDebug(lumZip).noquote() << QStringLiteral("Zip Failed: SrcFolder does not exists.");
@@ -371,8 +366,8 @@ bool ZipFolder(const QString& SrcFolder, const QString& DestPath, const QString&
         zip_discard(archive);
         return false;
     }
-    if (beforeWriteHook())
-        beforeWriteHook()();
+    if (beforeWrite)
+        beforeWrite();
     // libzip reads the sources and writes the archive only here; on failure it removes its own
     // partial file, so neither the temporary name nor the old archive is touched.
     if (zip_close(archive) != 0) {

@@ -14,6 +14,10 @@ Q_DECLARE_LOGGING_CATEGORY(lumZip)
 // save leaves an earlier archive untouched. A non-empty password encrypts the entries (AES-256).
 // False when the folder is missing or empty, DestPath is empty, or writing fails.
 bool ZipFolder(const QString& SrcFolder, const QString& DestPath, const QString& password);
+// The same; beforeWrite runs after every entry is listed and before the archive is written, the one
+// moment at which a source that vanishes makes a real write fail part-way.
+bool ZipFolder(const QString& SrcFolder, const QString& DestPath, const QString& password,
+               const std::function<void()>& beforeWrite);
 
 // Unpacks every entry of the archive into folder (created when missing). The whole archive is checked
 // before anything is written: an entry that is absolute, has a ".." part, is a symbolic link, or is
@@ -44,7 +48,3 @@ enum class ReplaceAnswer
 // The question takes the entry's name. Without one installed, existing files are replaced.
 using ReplaceQuestion = std::function<ReplaceAnswer(const QString& entryName)>;
 void SetReplaceQuestion(ReplaceQuestion question);
-
-// Runs after ZipFolder has listed every entry and before the archive is written; lets tests change the
-// source folder at the one moment a real write can be made to fail part-way. Empty by default.
-void SetZipBeforeWriteHook(std::function<void()> hook);

@@ -202,16 +202,20 @@ private slots:
         QCOMPARE(entryText(path, "game4/Text0000"), QStringLiteral("新句子"));
     }
 
-    void failedSaveShowsNothingAndKeepsState()
+    void failedSaveSaysWhyAndKeepsState()
     {
         TestGameWindow* window = startGame(2);
         const QString path = m_tmp.path() + QStringLiteral("/gone/week3.lum");
         EditorState.ProjectPath = path;
         SetDirty(true);
         ModalDriver driver;
+        driver.answer(QMessageBox::Ok);
         QVERIFY(!SaveProject());
-        // Message boxes are modal: one shown by the command would have been recorded before it returned.
-        QVERIFY(driver.seen.isEmpty());
+        // Message boxes are modal: the one the command showed was recorded before it returned.
+        QCOMPARE(driver.seen.size(), 1);
+        QCOMPARE(driver.seen[0].text, QStringLiteral("未能儲存檔案。"));
+        QCOMPARE(driver.seen[0].icon, QMessageBox::Critical);
+        QVERIFY2(!driver.seen[0].informativeText.isEmpty(), "the reason is shown beneath the message");
         QCOMPARE(EditorState.ProjectPath, path);
         QVERIFY(EditorState.IsDirty);
         QCOMPARE(window->windowTitle(), caption(QStringLiteral("week3.lum*")));
@@ -292,14 +296,14 @@ private slots:
         QVERIFY(!EditorState.IsDirty);
     }
 
-    void openFailureShowsNothing_data()
+    void openFailureSaysWhy_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("fileIsNoArchive") << QByteArray("Text0000\r\n日\r\n");
         QTest::newRow("emptyFile") << QByteArray();
     }
 
-    void openFailureShowsNothing()
+    void openFailureSaysWhy()
     {
         QFETCH(QByteArray, bytes);
         const QString path = freshFolder() + QStringLiteral("broken.lum");
@@ -311,9 +315,12 @@ private slots:
         main->show();
         ModalDriver driver;
         driver.chooseFile(path);
+        driver.answer(QMessageBox::Ok);
         QVERIFY(!OpenProject());
-        // The file dialog only: a message box, being modal, would have been recorded inside the call.
-        QCOMPARE(driver.seen.size(), 1);
+        // The file dialog, then the failure with its reason beneath.
+        QCOMPARE(driver.seen.size(), 2);
+        QCOMPARE(driver.seen[1].text, QStringLiteral("未能開啟檔案。"));
+        QVERIFY(!driver.seen[1].informativeText.isEmpty());
         QVERIFY(!EditorState.CurrentGameWindow);
         QVERIFY(main->isVisible());
         QVERIFY(EditorState.ProjectPath.isEmpty());
@@ -331,6 +338,7 @@ private slots:
         main->show();
         ModalDriver driver;
         driver.chooseFile(path);
+        driver.answer(QMessageBox::Ok);
         QVERIFY(!OpenProject());
         QVERIFY(!EditorState.CurrentGameWindow);
         QVERIFY(main->isVisible());

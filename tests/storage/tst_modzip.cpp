@@ -485,10 +485,9 @@ private slots:
         QVERIFY(ZipFolder(work, archive, QString()));
         const QByteArray before = readBytes(archive);
         // The recording vanishes after it was listed: libzip fails while it writes the new archive.
-        SetZipBeforeWriteHook([work] { QFile::remove(work + QStringLiteral("/game2/0002.wav")); });
         writeBytes(work + QStringLiteral("/game2/Text0003"), utf8Bom(QStringLiteral("新")));
-        const bool saved = ZipFolder(work, archive, QString());
-        SetZipBeforeWriteHook({});
+        const bool saved = ZipFolder(work, archive, QString(),
+                                     [work] { QFile::remove(work + QStringLiteral("/game2/0002.wav")); });
         QVERIFY(!saved);
         QCOMPARE(readBytes(archive), before);
         QCOMPARE(QDir(destFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
