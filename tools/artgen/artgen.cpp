@@ -137,57 +137,6 @@ QImage MainBackground()
     return image;
 }
 
-// The frame of the game windows: title, content panel, paging (games 1 to 4), music and actions.
-QImage GameBackground(bool paging)
-{
-    QImage image = NewCanvas(1024, 768);
-    QPainter p(&image);
-    Prepare(p);
-    DrawLandscape(p, image.size());
-    DrawTitle(p, QPointF(40, 50), 0.7);
-    DrawChromePill(p);
-    DrawPanel(p, QRectF(36, 64, 952, 612), 215, 28);
-    if (paging)
-        DrawPill(p, QRectF(90, 686, 238, 48));
-    DrawPill(p, QRectF(528, 686, 192, 48));
-    DrawCentredText(p, QRectF(538, 686, 76, 48), QStringLiteral("背景音樂"), LabelFont(15), Palette::Ink);
-    DrawPill(p, QRectF(810, 681, 170, 58));
-    return image;
-}
-
-QImage Game5Background()
-{
-    QImage image = GameBackground(false);
-    QPainter p(&image);
-    Prepare(p);
-    auto tag = [&](const QRectF& r, const QString& text, const QColor& color) {
-        p.save();
-        p.setPen(Qt::NoPen);
-        p.setBrush(color);
-        p.drawRoundedRect(r, 8, 8);
-        p.restore();
-        DrawCentredText(p, r.adjusted(0, -1, 0, -1), text, LabelFont(16), Qt::white);
-    };
-    // Text box at 90, 128 (382 x 380); preview at 513, 307 (200 x 200); size label at 609, 271.
-    tag(QRectF(90, 92, 112, 30), QStringLiteral("文章內容"), Palette::Rose);
-    p.save();
-    p.setPen(QPen(Palette::Rose.lighter(140), 2));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(QRectF(84, 122, 394, 392), 10, 10);
-    p.restore();
-    tag(QRectF(513, 228, 112, 30), QStringLiteral("背景圖片"), Palette::Blue);
-    DrawCentredText(p, QRectF(513, 269, 96, 26), QStringLiteral("圖片大小："), LabelFont(15, false),
-                    Palette::Ink);
-    p.save();
-    p.setPen(QPen(Palette::Blue.lighter(130), 2, Qt::DashLine));
-    p.setBrush(QColor(255, 255, 255, 200));
-    p.drawRoundedRect(QRectF(507, 301, 212, 212), 8, 8);
-    p.restore();
-    DrawCentredText(p, QRectF(507, 518, 212, 24), QStringLiteral("可使用 JPG 或 PNG 圖片"),
-                    LabelFont(13, false), Palette::Grey);
-    return image;
-}
-
 QImage BusyPicture(const QString& word, const QString& chinese, const QColor& accent)
 {
     QImage image = NewCanvas(255, 120);
@@ -263,9 +212,7 @@ std::vector<Picture> Pictures()
         return BusyPicture(QStringLiteral("Exporting"), QStringLiteral("匯出中，請稍候…"), Palette::Orange);
     });
 
-    // Game editor windows: backgrounds and frame buttons.
-    still(QStringLiteral("editor/game_bg"), {1024, 768}, [] { return GameBackground(true); });
-    still(QStringLiteral("editor/game5_bg"), {1024, 768}, Game5Background);
+    // Game editor windows: frame buttons (the backgrounds come with the editor rows).
     round(QStringLiteral("editor/btnBack"), 42, true, Palette::Leaf, Icons::Back);
     round(QStringLiteral("editor/btnSave"), 42, true, Palette::Blue, Icons::Save);
     round(QStringLiteral("editor/btnExport"), 42, true, Palette::Orange, Icons::Export);
