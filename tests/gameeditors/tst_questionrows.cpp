@@ -204,7 +204,11 @@ private slots:
         QVERIFY(row->btnDelete->Enabled());
         QVERIFY(row->btnRec->isVisible());
 
-        // Before the encoder has written the MP3, Play says so.
+        // Before the encoder has written the MP3, Play says so. The encoder may beat a click on a quiet
+        // machine, so its MP3 is held aside while Play is clicked.
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(mp3), 30000);
+        const QString held = mp3 + u".held"_s;
+        QVERIFY(QFile::rename(mp3, held));
         {
             ModalDriver driver;
             driver.answer(QMessageBox::Ok);
@@ -213,8 +217,7 @@ private slots:
             QVERIFY(driver.seen.first().text.startsWith(u"這不是正確的 Mp3 檔案。"_s));
             QVERIFY(driver.seen.first().text.contains(u"請稍候"_s));
         }
-
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(mp3), 30000);
+        QVERIFY(QFile::rename(held, mp3));
         QTest::mouseClick(row->btnPlay, Qt::LeftButton);
         QVERIFY(row->IsPlaying);
         QVERIFY(row->btnStop->Enabled());
