@@ -43,52 +43,10 @@ void DrawPill(QPainter& p, const QRectF& rect, int alpha = 170)
     p.restore();
 }
 
-void DrawPanel(QPainter& p, const QRectF& rect, int alpha, qreal radius)
-{
-    QPainterPath shadow;
-    shadow.addRoundedRect(rect.translated(0, 6), radius, radius);
-    QPainterPath outside;
-    outside.addRect(QRectF(0, 0, 1024, 768));
-    QPainterPath panel;
-    panel.addRoundedRect(rect, radius, radius);
-    // The shadow only shows outside the panel, so the translucent panel stays bright.
-    p.save();
-    p.setClipPath(outside.subtracted(panel));
-    p.drawImage(0, 0, SoftShape(QSize(1024, 768), shadow, QColor(30, 80, 90, 60), 14));
-    p.restore();
-    p.save();
-    p.setPen(QPen(QColor(255, 255, 255, 235), 3));
-    p.setBrush(QColor(255, 255, 255, alpha));
-    p.drawRoundedRect(rect, radius, radius);
-    p.restore();
-}
-
 // The program's name in the top-left corner; big on the main window, small on the game windows.
-void DrawTitle(QPainter& p, const QPointF& origin, qreal scale)
+void DrawEditorTitle(QPainter& p, const QPointF& origin, qreal scale)
 {
-    const QFont kai = KaiFont(48 * scale);
-    QPainterPath title;
-    title.addText(origin, kai, QStringLiteral("遊戲翠嵐"));
-    p.save();
-    p.setPen(QPen(Qt::white, 8 * scale, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(title);
-    p.setPen(Qt::NoPen);
-    QLinearGradient ink(0, origin.y() - 44 * scale, 0, origin.y());
-    ink.setColorAt(0, QColor(0x2e, 0x9e, 0x5b));
-    ink.setColorAt(1, QColor(0x17, 0x6b, 0x4a));
-    p.setBrush(ink);
-    p.drawPath(title);
-    p.restore();
-    const qreal titleWidth = QFontMetricsF(kai).horizontalAdvance(QStringLiteral("遊戲翠嵐"));
-    const QRectF tag(origin.x() + titleWidth + 14 * scale, origin.y() - 34 * scale, 196 * scale, 32 * scale);
-    p.save();
-    p.setPen(Qt::NoPen);
-    p.setBrush(Palette::Teal);
-    p.drawRoundedRect(tag, tag.height() / 2, tag.height() / 2);
-    p.restore();
-    DrawCentredText(p, tag.adjusted(0, -1, 0, -1), QStringLiteral("自定考測題目工具"), LabelFont(19 * scale),
-                    Qt::white);
+    DrawTitle(p, origin, scale, QStringLiteral("自定考測題目工具"), Palette::Teal, 196 * scale);
 }
 
 void DrawKeyboardStrip(QPainter& p, qreal top)
@@ -125,7 +83,7 @@ QImage MainBackground()
     QPainter p(&image);
     Prepare(p);
     DrawLandscape(p, image.size());
-    DrawTitle(p, QPointF(46, 92), 1.0);
+    DrawEditorTitle(p, QPointF(46, 92), 1.0);
     DrawChromePill(p);
     DrawCentredText(p, QRectF(560, 64, 340, 40), QStringLiteral("請選擇一個遊戲，開始編寫新題目！"),
                     LabelFont(18), Palette::Ink, QColor(255, 255, 255, 200), 5);

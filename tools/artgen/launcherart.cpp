@@ -14,24 +14,6 @@ const QColor kGameColours[] = {Palette::Leaf, Palette::Orange, Palette::Blue, Pa
 const IconPainter kGameArt[] = {Icons::StrokeKey, Icons::CharacterTile, Icons::PhraseTiles,
                                 Icons::SentenceBubble, Icons::PoemScroll};
 
-// The translucent white panel of the editor's main window, with its soft shadow.
-void Panel(QPainter& p, const QRectF& rect, int alpha, qreal radius)
-{
-    QPainterPath panel;
-    panel.addRoundedRect(rect, radius, radius);
-    QPainterPath outside;
-    outside.addRect(QRectF(0, 0, 1024, 768));
-    p.save();
-    p.setClipPath(outside.subtracted(panel));
-    p.drawImage(0, 0, SoftShape(QSize(1024, 768), panel.translated(0, 6), QColor(30, 80, 90, 60), 14));
-    p.restore();
-    p.save();
-    p.setPen(QPen(QColor(255, 255, 255, 235), 3));
-    p.setBrush(QColor(255, 255, 255, alpha));
-    p.drawRoundedRect(rect, radius, radius);
-    p.restore();
-}
-
 void Pill(QPainter& p, const QRectF& rect, const QColor& fill)
 {
     p.save();
@@ -44,28 +26,8 @@ void Pill(QPainter& p, const QRectF& rect, const QColor& fill)
 // The program's name, as on the editor's windows, with the launcher's tag beside it.
 void Title(QPainter& p, const QPointF& origin, qreal scale, const QString& tagText)
 {
-    const QFont kai = KaiFont(48 * scale);
-    QPainterPath title;
-    title.addText(origin, kai, QStringLiteral("遊戲翠嵐"));
-    p.save();
-    p.setPen(QPen(Qt::white, 8 * scale, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawPath(title);
-    p.setPen(Qt::NoPen);
-    QLinearGradient ink(0, origin.y() - 44 * scale, 0, origin.y());
-    ink.setColorAt(0, QColor(0x2e, 0x9e, 0x5b));
-    ink.setColorAt(1, QColor(0x17, 0x6b, 0x4a));
-    p.setBrush(ink);
-    p.drawPath(title);
-    p.restore();
-    const qreal width = QFontMetricsF(kai).horizontalAdvance(QStringLiteral("遊戲翠嵐"));
     const qreal tagWidth = QFontMetricsF(LabelFont(19 * scale)).horizontalAdvance(tagText) + 36 * scale;
-    const QRectF tag(origin.x() + width + 14 * scale, origin.y() - 34 * scale, tagWidth, 32 * scale);
-    p.save();
-    p.setPen(Qt::NoPen);
-    p.setBrush(Palette::Orange);
-    p.drawRoundedRect(tag, tag.height() / 2, tag.height() / 2);
-    p.restore();
-    DrawCentredText(p, tag.adjusted(0, -1, 0, -1), tagText, LabelFont(19 * scale), Qt::white);
+    DrawTitle(p, origin, scale, tagText, Palette::Orange, tagWidth);
 }
 
 // A keypad key cap with its digit: what the learner presses.
@@ -108,7 +70,7 @@ QImage Background(const QString& heading, const QString& hint, const std::functi
 QImage MainBackground()
 {
     return Background(QString(), QStringLiteral("按數字鍵盤的 1 玩遊戲，按 2 編輯題目。"), [](QPainter& p) {
-        Panel(p, QRectF(132, 150, 760, 440), 110, 36);
+        DrawPanel(p, QRectF(132, 150, 760, 440), 110, 36);
         DrawCentredText(p, QRectF(262, 100, 500, 44), QStringLiteral("歡迎！今天想做甚麼？"), LabelFont(28),
                         Palette::Ink, QColor(255, 255, 255, 220), 6);
         KeyCap(p, QRectF(288, 506, 40, 46), QStringLiteral("1"), 30, Palette::Leaf.darker(130));
@@ -120,7 +82,7 @@ QImage SetGameBackground()
 {
     return Background(QStringLiteral("請選擇一個遊戲"),
                       QStringLiteral("按數字鍵盤的 1 至 5 選擇遊戲，按 9 返回。"), [](QPainter& p) {
-                          Panel(p, QRectF(96, 160, 832, 500), 110, 36);
+                          DrawPanel(p, QRectF(96, 160, 832, 500), 110, 36);
                           Pill(p, QRectF(922, 662, 92, 90), QColor(255, 255, 255, 150));
                       });
 }
@@ -129,7 +91,7 @@ QImage SetLangBackground()
 {
     return Background(QString(), QStringLiteral("按數字鍵盤的 1 粵語、2 普通話、3 靜音，按 9 返回。"),
                       [](QPainter& p) {
-                          Panel(p, QRectF(84, 470, 856, 250), 110, 30);
+                          DrawPanel(p, QRectF(84, 470, 856, 250), 110, 30);
                           DrawCentredText(p, QRectF(262, 476, 500, 30), QStringLiteral("請選擇讀音"),
                                           LabelFont(20), Palette::Ink);
                           Pill(p, QRectF(922, 662, 92, 90), QColor(255, 255, 255, 150));

@@ -1,5 +1,6 @@
 #include "painting.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QtMath>
 #include <algorithm>
@@ -389,4 +390,50 @@ QImage DrawCard(const QSize& size, const QColor& color, int number, const QStrin
         DrawSparkle(p, QPointF(card.left() + 22, card.top() + 88), 6, QColor(255, 255, 255, 220));
     }
     return image;
+}
+
+// The translucent white panel of the windows; its soft shadow shows only outside it, so the panel
+// stays bright.
+void DrawPanel(QPainter& p, const QRectF& rect, int alpha, qreal radius)
+{
+    QPainterPath outside;
+    outside.addRect(QRectF(0, 0, 1024, 768));
+    QPainterPath panel;
+    panel.addRoundedRect(rect, radius, radius);
+    p.save();
+    p.setClipPath(outside.subtracted(panel));
+    p.drawImage(0, 0, SoftShape(QSize(1024, 768), panel.translated(0, 6), QColor(30, 80, 90, 60), 14));
+    p.restore();
+    p.save();
+    p.setPen(QPen(QColor(255, 255, 255, 235), 3));
+    p.setBrush(QColor(255, 255, 255, alpha));
+    p.drawRoundedRect(rect, radius, radius);
+    p.restore();
+}
+
+void DrawTitle(QPainter& p, const QPointF& origin, qreal scale, const QString& tagText,
+               const QColor& tagColor, qreal tagWidth)
+{
+    const QFont kai = KaiFont(48 * scale);
+    QPainterPath title;
+    title.addText(origin, kai, QStringLiteral("遊戲翠嵐"));
+    p.save();
+    p.setPen(QPen(Qt::white, 8 * scale, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(title);
+    p.setPen(Qt::NoPen);
+    QLinearGradient ink(0, origin.y() - 44 * scale, 0, origin.y());
+    ink.setColorAt(0, QColor(0x2e, 0x9e, 0x5b));
+    ink.setColorAt(1, QColor(0x17, 0x6b, 0x4a));
+    p.setBrush(ink);
+    p.drawPath(title);
+    p.restore();
+    const qreal titleWidth = QFontMetricsF(kai).horizontalAdvance(QStringLiteral("遊戲翠嵐"));
+    const QRectF tag(origin.x() + titleWidth + 14 * scale, origin.y() - 34 * scale, tagWidth, 32 * scale);
+    p.save();
+    p.setPen(Qt::NoPen);
+    p.setBrush(tagColor);
+    p.drawRoundedRect(tag, tag.height() / 2, tag.height() / 2);
+    p.restore();
+    DrawCentredText(p, tag.adjusted(0, -1, 0, -1), tagText, LabelFont(19 * scale), Qt::white);
 }

@@ -66,3 +66,9 @@ QImage DrawRoundButton(const QSize& size, bool rounded, const QColor& color, con
 // A large game card: number badge, illustration in a white disc, title on a white label.
 QImage DrawCard(const QSize& size, const QColor& color, int number, const QString& title,
                 const IconPainter& illustration, Face face);
+
+// The translucent white panel of a 1024 x 768 window with its soft shadow.
+void DrawPanel(QPainter& p, const QRectF& rect, int alpha, qreal radius);
+// The program's name "遊戲翠嵐" with its baseline at origin, white-edged, and a coloured tag beside it.
+void DrawTitle(QPainter& p, const QPointF& origin, qreal scale, const QString& tagText,
+               const QColor& tagColor, qreal tagWidth);
