@@ -231,6 +231,9 @@ void AdvTextBox::SetFont(const QString& family)
         // Unhinted glyphs take their advances from the font's tables instead of loading each glyph
         // at every edit; at these sizes they look the same.
         font.setHintingPreference(QFont::PreferNoHinting);
+        // Han and Latin need no shaping rules: glyphs come straight from the character map, which
+        // keeps a keystroke's relayout short. Scripts that need shaping are still shaped.
+        font.setStyleStrategy(QFont::PreferNoShaping);
         m_field->setFont(font);
     }
     emit PropertyChanged(QStringLiteral("Font"));
