@@ -65,7 +65,12 @@ QImage GameWindowBackground(int game)
     p.setBrush(Qt::white);
     p.drawEllipse(QRectF(banner.left() + 6, banner.top() + 4, 36, 36));
     p.restore();
-    look.art(p, QRectF(banner.left() + 11, banner.top() + 9, 26, 26), look.colour.darker(115));
+    // The icons are drawn for the cards' 68-pixel disc; scaled as a whole they keep their proportions.
+    p.save();
+    p.translate(banner.left() + 10, banner.top() + 8);
+    p.scale(28.0 / 68, 28.0 / 68);
+    look.art(p, QRectF(0, 0, 68, 68), look.colour.darker(115));
+    p.restore();
     DrawCentredText(p, QRectF(banner.left() + 50, banner.top(), 104, banner.height()),
                     QStringLiteral("遊戲 %1").arg(game), LabelFont(18), Qt::white);
     DrawCentredText(p, QRectF(banner.left() + 140, banner.top(), 190, banner.height()), look.title,
