@@ -104,44 +104,30 @@ QImage BigCard(const QSize& size, const QColor& color, const QString& title, con
 {
     if (face == Face::Disabled)
         return Greyed(BigCard(size, color, title, caption, art, Face::Normal));
-    const qreal w = size.width();
-    const qreal h = size.height();
-    const qreal lift = face == Face::Hot ? -3 : (face == Face::Down ? 4 : 0);
-    const QRectF card(10, 8 + lift, w - 20, h - 26);
-    QPainterPath shape;
-    shape.addRoundedRect(card, 34, 34);
+    static const CardShape shape{.left = 10,
+                                 .top = 8,
+                                 .right = 10,
+                                 .bottom = 18,
+                                 .radius = 34,
+                                 .rim = 5,
+                                 .liftHot = -3,
+                                 .liftDown = 4,
+                                 .dropNormal = 7,
+                                 .dropHot = 10,
+                                 .dropDown = 2,
+                                 .blur = 9,
+                                 .dots = 12,
+                                 .dotLeft = 20,
+                                 .dotTop = 20,
+                                 .dotStepX = 80,
+                                 .dotStepY = 62,
+                                 .dotShift = 30,
+                                 .dotRadius = 11,
+                                 .dotGrow = 5};
     QImage image = NewCanvas(size.width(), size.height());
     QPainter p(&image);
     Prepare(p);
-    const qreal drop = face == Face::Down ? 2 : (face == Face::Hot ? 10 : 7);
-    p.drawImage(0, 0, SoftShape(size, shape.translated(0, drop), QColor(20, 60, 80, 120), 9));
-    if (face == Face::Hot)
-        p.drawImage(0, 0, SoftShape(size, shape, QColor(0xff, 0xe0, 0x66, 230), 9));
-    QColor base = color;
-    if (face == Face::Hot)
-        base = color.lighter(112);
-    if (face == Face::Down)
-        base = color.darker(112);
-    QLinearGradient fill(card.topLeft(), card.bottomLeft());
-    fill.setColorAt(0, base.lighter(140));
-    fill.setColorAt(0.55, base);
-    fill.setColorAt(1, base.darker(108));
-    p.setPen(QPen(face == Face::Hot ? QColor(0xff, 0xf3, 0xb0) : QColor(255, 255, 255, 240), 5));
-    p.setBrush(fill);
-    p.drawPath(shape);
-    p.save();
-    p.setClipPath(shape);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 255, 255, 28));
-    for (int i = 0; i < 12; ++i)
-        p.drawEllipse(
-            QPointF(card.left() + 20 + (i % 3) * 80 + (i / 3 % 2) * 30, card.top() + 20 + (i / 3) * 62),
-            11 + (i % 2) * 5, 11 + (i % 2) * 5);
-    QLinearGradient gloss(card.topLeft(), QPointF(card.left(), card.top() + card.height() * 0.45));
-    gloss.setColorAt(0, QColor(255, 255, 255, face == Face::Down ? 30 : 80));
-    gloss.setColorAt(1, QColor(255, 255, 255, 0));
-    p.fillRect(QRectF(card.left(), card.top(), card.width(), card.height() * 0.45), gloss);
-    p.restore();
+    const auto [card, base] = DrawCardBody(p, size, color, face, shape);
     const QPointF centre(card.center().x(), card.top() + 100);
     p.setPen(QPen(base.lighter(150), 4));
     p.setBrush(QColor(255, 255, 255, 240));

@@ -305,27 +305,19 @@ QImage DrawRoundButton(const QSize& size, bool rounded, const QColor& color, con
     return image;
 }
 
-QImage DrawCard(const QSize& size, const QColor& color, int number, const QString& title,
-                const IconPainter& illustration, Face face)
+CardBody DrawCardBody(QPainter& p, const QSize& size, const QColor& color, Face face, const CardShape& shape)
 {
-    if (face == Face::Disabled)
-        return Greyed(DrawCard(size, color, number, title, illustration, Face::Normal));
-    const qreal w = size.width();
-    const qreal h = size.height();
-    const qreal lift = face == Face::Hot ? -2 : (face == Face::Down ? 3 : 0);
-    const QRectF card(8, 6 + lift, w - 16, h - 20);
-    const qreal radius = 28;
-    QPainterPath shape;
-    shape.addRoundedRect(card, radius, radius);
+    const qreal lift = face == Face::Hot ? shape.liftHot : (face == Face::Down ? shape.liftDown : 0);
+    const QRectF card(shape.left, shape.top + lift, size.width() - shape.left - shape.right,
+                      size.height() - shape.top - shape.bottom);
+    QPainterPath outline;
+    outline.addRoundedRect(card, shape.radius, shape.radius);
 
-    QImage image = NewCanvas(size.width(), size.height());
-    QPainter p(&image);
-    Prepare(p);
-
-    const qreal drop = face == Face::Down ? 2 : (face == Face::Hot ? 9 : 6);
-    p.drawImage(0, 0, SoftShape(size, shape.translated(0, drop), QColor(20, 60, 80, 120), 8));
+    const qreal drop =
+        face == Face::Down ? shape.dropDown : (face == Face::Hot ? shape.dropHot : shape.dropNormal);
+    p.drawImage(0, 0, SoftShape(size, outline.translated(0, drop), QColor(20, 60, 80, 120), shape.blur));
     if (face == Face::Hot)
-        p.drawImage(0, 0, SoftShape(size, shape, QColor(0xff, 0xe0, 0x66, 230), 8));
+        p.drawImage(0, 0, SoftShape(size, outline, QColor(0xff, 0xe0, 0x66, 230), shape.blur));
 
     QColor base = color;
     if (face == Face::Hot)
@@ -336,25 +328,58 @@ QImage DrawCard(const QSize& size, const QColor& color, int number, const QStrin
     fill.setColorAt(0, base.lighter(140));
     fill.setColorAt(0.55, base);
     fill.setColorAt(1, base.darker(108));
-    p.setPen(QPen(face == Face::Hot ? QColor(0xff, 0xf3, 0xb0) : QColor(255, 255, 255, 240), 4));
+    p.setPen(QPen(face == Face::Hot ? QColor(0xff, 0xf3, 0xb0) : QColor(255, 255, 255, 240), shape.rim));
     p.setBrush(fill);
-    p.drawPath(shape);
+    p.drawPath(outline);
 
     // Polka dots and a gloss give the card a playful, sticker-like finish.
     p.save();
-    p.setClipPath(shape);
+    p.setClipPath(outline);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 255, 255, 28));
-    for (int i = 0; i < 9; ++i) {
-        const qreal x = card.left() + 14 + (i % 3) * 62 + (i / 3 % 2) * 24;
-        const qreal y = card.top() + 16 + (i / 3) * 44;
-        p.drawEllipse(QPointF(x, y), 9 + (i % 2) * 4, 9 + (i % 2) * 4);
+    for (int i = 0; i < shape.dots; ++i) {
+        const qreal x = card.left() + shape.dotLeft + (i % 3) * shape.dotStepX + (i / 3 % 2) * shape.dotShift;
+        const qreal y = card.top() + shape.dotTop + (i / 3) * shape.dotStepY;
+        const qreal r = shape.dotRadius + (i % 2) * shape.dotGrow;
+        p.drawEllipse(QPointF(x, y), r, r);
     }
     QLinearGradient gloss(card.topLeft(), QPointF(card.left(), card.top() + card.height() * 0.45));
     gloss.setColorAt(0, QColor(255, 255, 255, face == Face::Down ? 30 : 80));
     gloss.setColorAt(1, QColor(255, 255, 255, 0));
     p.fillRect(QRectF(card.left(), card.top(), card.width(), card.height() * 0.45), gloss);
     p.restore();
+    return {card, base};
+}
+
+QImage DrawCard(const QSize& size, const QColor& color, int number, const QString& title,
+                const IconPainter& illustration, Face face)
+{
+    if (face == Face::Disabled)
+        return Greyed(DrawCard(size, color, number, title, illustration, Face::Normal));
+    static const CardShape shape{.left = 8,
+                                 .top = 6,
+                                 .right = 8,
+                                 .bottom = 14,
+                                 .radius = 28,
+                                 .rim = 4,
+                                 .liftHot = -2,
+                                 .liftDown = 3,
+                                 .dropNormal = 6,
+                                 .dropHot = 9,
+                                 .dropDown = 2,
+                                 .blur = 8,
+                                 .dots = 9,
+                                 .dotLeft = 14,
+                                 .dotTop = 16,
+                                 .dotStepX = 62,
+                                 .dotStepY = 44,
+                                 .dotShift = 24,
+                                 .dotRadius = 9,
+                                 .dotGrow = 4};
+    QImage image = NewCanvas(size.width(), size.height());
+    QPainter p(&image);
+    Prepare(p);
+    const auto [card, base] = DrawCardBody(p, size, color, face, shape);
 
     // Illustration on a white disc.
     const QPointF discCentre(card.center().x(), card.top() + 64);

@@ -63,6 +63,27 @@ using IconPainter = std::function<void(QPainter& p, const QRectF& box, const QCo
 // A small picture button: a circle, or a rounded square when rounded is true.
 QImage DrawRoundButton(const QSize& size, bool rounded, const QColor& color, const IconPainter& icon,
                        Face face);
+// The proportions of a card's body: where it lies in its picture, its corners and rim, how its shadow
+// falls and moves with the face, and its pattern of dots (three to a row).
+struct CardShape
+{
+    qreal left, top, right, bottom; // insets from the picture's edges
+    qreal radius, rim;
+    qreal liftHot, liftDown; // the card rises when hot and sinks when pressed
+    qreal dropNormal, dropHot, dropDown;
+    int blur;
+    int dots;
+    qreal dotLeft, dotTop, dotStepX, dotStepY, dotShift, dotRadius, dotGrow;
+};
+// The card's rectangle for a face and the colour the face gives it.
+struct CardBody
+{
+    QRectF card;
+    QColor base;
+};
+// The shadow, glow, coloured fill, dots and gloss of a card, as the face shows it.
+CardBody DrawCardBody(QPainter& p, const QSize& size, const QColor& color, Face face, const CardShape& shape);
+
 // A large game card: number badge, illustration in a white disc, title on a white label.
 QImage DrawCard(const QSize& size, const QColor& color, int number, const QString& title,
                 const IconPainter& illustration, Face face);
