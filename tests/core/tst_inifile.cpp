@@ -7,6 +7,8 @@
 #include <QTest>
 #include <sys/stat.h>
 
+using namespace Qt::StringLiterals;
+
 class TestIniFile : public QObject
 {
     Q_OBJECT
@@ -34,27 +36,13 @@ private slots:
         QTest::addColumn<QString>("section");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("quotes removed") << "Main"
-                                        << "Game"
-                                        << "3";
-        QTest::newRow("section and key without regard to case") << "MAIN"
-                                                                << "gAmE"
-                                                                << "3";
-        QTest::newRow("unquoted value with spaces trimmed") << "Game2"
-                                                            << "QuestionTime"
-                                                            << "10";
-        QTest::newRow("same key in another section") << "Game3"
-                                                     << "QuestionTime"
-                                                     << "11.5";
-        QTest::newRow("missing key") << "Main"
-                                     << "Other"
-                                     << "";
-        QTest::newRow("missing section") << "Game9"
-                                         << "QuestionTime"
-                                         << "";
-        QTest::newRow("comment line is no key") << "Game3"
-                                                << ";QuestionTime"
-                                                << "";
+        QTest::newRow("quotes removed") << u"Main"_s << u"Game"_s << u"3"_s;
+        QTest::newRow("section and key without regard to case") << u"MAIN"_s << u"gAmE"_s << u"3"_s;
+        QTest::newRow("unquoted value with spaces trimmed") << u"Game2"_s << u"QuestionTime"_s << u"10"_s;
+        QTest::newRow("same key in another section") << u"Game3"_s << u"QuestionTime"_s << u"11.5"_s;
+        QTest::newRow("missing key") << u"Main"_s << u"Other"_s << u""_s;
+        QTest::newRow("missing section") << u"Game9"_s << u"QuestionTime"_s << u""_s;
+        QTest::newRow("comment line is no key") << u"Game3"_s << u";QuestionTime"_s << u""_s;
     }
     void readsWindowsForm()
     {
@@ -68,7 +56,7 @@ private slots:
 
     void missingFileReadsEmpty()
     {
-        QCOMPARE(ReadIniValue(QStringLiteral("Main"), QStringLiteral("Game"), m_dir.filePath("none.ini")),
+        QCOMPARE(ReadIniValue(QStringLiteral("Main"), QStringLiteral("Game"), m_dir.filePath(u"none.ini"_s)),
                  QString());
     }
 
@@ -106,10 +94,10 @@ private slots:
     void refusesWhatNoIniFileCanBe_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("larger than any INI") << "huge";
-        QTest::newRow("link to an endless device") << "device";
-        QTest::newRow("pipe") << "pipe";
-        QTest::newRow("folder") << "folder";
+        QTest::newRow("larger than any INI") << u"huge"_s;
+        QTest::newRow("link to an endless device") << u"device"_s;
+        QTest::newRow("pipe") << u"pipe"_s;
+        QTest::newRow("folder") << u"folder"_s;
     }
     void refusesWhatNoIniFileCanBe()
     {
@@ -174,21 +162,11 @@ private slots:
         QTest::addColumn<QString>("section");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
-        QTest::newRow("value with a new section") << "Main"
-                                                  << "Game"
-                                                  << "1\"\r\n[Evil]\r\nRun=\"x";
-        QTest::newRow("value with LF") << "Main"
-                                       << "Game"
-                                       << "1\nOther=2";
-        QTest::newRow("value with CR") << "Main"
-                                       << "Game"
-                                       << "1\rOther=2";
-        QTest::newRow("key with LF") << "Main"
-                                     << "Game\n[Evil]"
-                                     << "1";
-        QTest::newRow("section with CR") << "Main]\r[Evil"
-                                         << "Game"
-                                         << "1";
+        QTest::newRow("value with a new section") << u"Main"_s << u"Game"_s << u"1\"\r\n[Evil]\r\nRun=\"x"_s;
+        QTest::newRow("value with LF") << u"Main"_s << u"Game"_s << u"1\nOther=2"_s;
+        QTest::newRow("value with CR") << u"Main"_s << u"Game"_s << u"1\rOther=2"_s;
+        QTest::newRow("key with LF") << u"Main"_s << u"Game\n[Evil]"_s << u"1"_s;
+        QTest::newRow("section with CR") << u"Main]\r[Evil"_s << u"Game"_s << u"1"_s;
     }
     void writeRefusesLineBreaks()
     {

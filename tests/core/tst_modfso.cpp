@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 class TestModFso : public QObject
 {
     Q_OBJECT
@@ -41,36 +43,15 @@ private slots:
         QTest::addColumn<QString>("fileNamePart");
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QString>("extension");
-        QTest::newRow("file in folder") << "/a/b/c.txt"
-                                        << "/a/b/"
-                                        << "c.txt"
-                                        << "c.txt"
-                                        << "txt";
-        QTest::newRow("folder with slash") << "/a/b/"
-                                           << "/a/b/"
-                                           << ""
-                                           << "b"
-                                           << "";
-        QTest::newRow("no slash") << "name.lum"
-                                  << ""
-                                  << ""
-                                  << "name.lum"
-                                  << "lum";
-        QTest::newRow("empty") << ""
-                               << ""
-                               << ""
-                               << ""
-                               << "";
-        QTest::newRow("no extension") << "/w/game2/Text0000"
-                                      << "/w/game2/"
-                                      << "Text0000"
-                                      << "Text0000"
-                                      << "";
-        QTest::newRow("last dot counts") << "/x/a.tar.GZ"
-                                         << "/x/"
-                                         << "a.tar.GZ"
-                                         << "a.tar.GZ"
-                                         << "GZ";
+        QTest::newRow("file in folder")
+            << u"/a/b/c.txt"_s << u"/a/b/"_s << u"c.txt"_s << u"c.txt"_s << u"txt"_s;
+        QTest::newRow("folder with slash") << u"/a/b/"_s << u"/a/b/"_s << u""_s << u"b"_s << u""_s;
+        QTest::newRow("no slash") << u"name.lum"_s << u""_s << u""_s << u"name.lum"_s << u"lum"_s;
+        QTest::newRow("empty") << u""_s << u""_s << u""_s << u""_s << u""_s;
+        QTest::newRow("no extension")
+            << u"/w/game2/Text0000"_s << u"/w/game2/"_s << u"Text0000"_s << u"Text0000"_s << u""_s;
+        QTest::newRow("last dot counts")
+            << u"/x/a.tar.GZ"_s << u"/x/"_s << u"a.tar.GZ"_s << u"a.tar.GZ"_s << u"GZ"_s;
     }
     void pathParts()
     {
@@ -88,51 +69,52 @@ private slots:
     void existence()
     {
         touch(QStringLiteral("f.txt"));
-        QVERIFY(FileExists_FSO(root() + "f.txt"));
-        QVERIFY(!FolderExists_FSO(root() + "f.txt"));
+        QVERIFY(FileExists_FSO(root() + u"f.txt"_s));
+        QVERIFY(!FolderExists_FSO(root() + u"f.txt"_s));
         QVERIFY(FolderExists_FSO(root()));
         QVERIFY(!FileExists_FSO(root()));
-        QVERIFY(!FileExists_FSO(root() + "missing"));
+        QVERIFY(!FileExists_FSO(root() + u"missing"_s));
         QVERIFY(!FolderExists_FSO(QString()));
     }
 
     void longPath()
     {
-        QDir().mkpath(root() + "sub");
+        QDir().mkpath(root() + u"sub"_s);
         touch(QStringLiteral("sub/a.jpg"));
         const QString canonicalRoot = QFileInfo(m_dir.path()).canonicalFilePath();
-        QCOMPARE(ToLongPath(root() + "sub/../sub/a.jpg"), canonicalRoot + "/sub/a.jpg");
-        QCOMPARE(ToLongPath(root() + "sub/"), canonicalRoot + "/sub/");
+        QCOMPARE(ToLongPath(root() + u"sub/../sub/a.jpg"_s), canonicalRoot + u"/sub/a.jpg"_s);
+        QCOMPARE(ToLongPath(root() + u"sub/"_s), canonicalRoot + u"/sub/"_s);
         // Only the folder part of a wildcard path is converted; the pattern stays as written.
-        QCOMPARE(ToLongPath(root() + "sub/../sub/*.jpg"), canonicalRoot + "/sub/*.jpg");
-        QCOMPARE(ToLongPath(root() + "missing/x"), QString());
-        QCOMPARE(ToLongPath(root() + "missing/*.jpg"), QString());
-        QCOMPARE(ToShortPath(root() + "sub/a.jpg"), canonicalRoot + "/sub/a.jpg");
-        QCOMPARE(GetFolderPath_FSO(root() + "sub/"), canonicalRoot + "/sub");
-        QCOMPARE(GetFolderPath_FSO(root() + "nope"), QString());
-        QCOMPARE(GetFolderName_FSO(root() + "sub/"), QStringLiteral("sub"));
-        QCOMPARE(GetFolderName_FSO(root() + "nope"), QString());
-        QCOMPARE(ShortPath_FSO(root() + "sub/a.jpg"), canonicalRoot + "/sub/a.jpg");
-        QCOMPARE(ShortPath_FSO(root() + "sub/b.jpg"), QString());
+        QCOMPARE(ToLongPath(root() + u"sub/../sub/*.jpg"_s), canonicalRoot + u"/sub/*.jpg"_s);
+        QCOMPARE(ToLongPath(root() + u"missing/x"_s), QString());
+        QCOMPARE(ToLongPath(root() + u"missing/*.jpg"_s), QString());
+        QCOMPARE(ToShortPath(root() + u"sub/a.jpg"_s), canonicalRoot + u"/sub/a.jpg"_s);
+        QCOMPARE(GetFolderPath_FSO(root() + u"sub/"_s), canonicalRoot + u"/sub"_s);
+        QCOMPARE(GetFolderPath_FSO(root() + u"nope"_s), QString());
+        QCOMPARE(GetFolderName_FSO(root() + u"sub/"_s), QStringLiteral("sub"));
+        QCOMPARE(GetFolderName_FSO(root() + u"nope"_s), QString());
+        QCOMPARE(ShortPath_FSO(root() + u"sub/a.jpg"_s), canonicalRoot + u"/sub/a.jpg"_s);
+        QCOMPARE(ShortPath_FSO(root() + u"sub/b.jpg"_s), QString());
     }
 
     void parentFolder()
     {
-        QDir().mkpath(root() + "p/q");
-        const QString expected = QDir::cleanPath(m_dir.path() + "/p") + "/";
-        QCOMPARE(GetParentFolder_FSO(root() + "p/q"), expected);
-        QCOMPARE(GetParentFolder_FSO(root() + "p/q/"), expected);
-        QCOMPARE(GetParentFolder_FSO(root() + "p/none"), QString());
+        QDir().mkpath(root() + u"p/q"_s);
+        const QString expected = QDir::cleanPath(m_dir.path() + u"/p"_s) + u"/"_s;
+        QCOMPARE(GetParentFolder_FSO(root() + u"p/q"_s), expected);
+        QCOMPARE(GetParentFolder_FSO(root() + u"p/q/"_s), expected);
+        QCOMPARE(GetParentFolder_FSO(root() + u"p/none"_s), QString());
     }
 
     void nthFileSortsOrdinallyAndMatchesEndings_data()
     {
         QTest::addColumn<QString>("ending");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("ending without regard to case") << "jpg" << QStringList{"A.JPG", "b.jpg", "xjpg"};
+        QTest::newRow("ending without regard to case")
+            << u"jpg"_s << QStringList{u"A.JPG"_s, u"b.jpg"_s, u"xjpg"_s};
         QTest::newRow("empty ending matches all")
-            << "" << QStringList{"A.JPG", "Z.txt", "b.jpg", "c.txt", "xjpg"};
-        QTest::newRow("no match") << "png" << QStringList{};
+            << u""_s << QStringList{u"A.JPG"_s, u"Z.txt"_s, u"b.jpg"_s, u"c.txt"_s, u"xjpg"_s};
+        QTest::newRow("no match") << u"png"_s << QStringList{};
     }
     void nthFileSortsOrdinallyAndMatchesEndings()
     {
@@ -140,7 +122,7 @@ private slots:
         QFETCH(QStringList, expected);
         for (const char* name : {"b.jpg", "A.JPG", "c.txt", "xjpg", "Z.txt"})
             touch(QString::fromLatin1(name));
-        QDir().mkpath(root() + "folder.jpg"); // folders are not files
+        QDir().mkpath(root() + u"folder.jpg"_s); // folders are not files
         QCOMPARE(CountFiles_FSO(root(), ending), int(expected.size()));
         for (int n = 1; n <= expected.size(); ++n)
             QCOMPARE(GetNthFile_FSO(root(), ending, n), expected.at(n - 1));
@@ -150,10 +132,10 @@ private slots:
 
     void nthFileOfMissingFolder()
     {
-        QCOMPARE(GetNthFile_FSO(root() + "missing/", "jpg", 1), QString());
-        QCOMPARE(CountFiles_FSO(root() + "missing/", ""), 0);
-        QCOMPARE(GetNthSubFolder_FSO(root() + "missing/", 1), QString());
-        QCOMPARE(CountSubFolders_FSO(root() + "missing/"), 0);
+        QCOMPARE(GetNthFile_FSO(root() + u"missing/"_s, u"jpg"_s, 1), QString());
+        QCOMPARE(CountFiles_FSO(root() + u"missing/"_s, u""_s), 0);
+        QCOMPARE(GetNthSubFolder_FSO(root() + u"missing/"_s, 1), QString());
+        QCOMPARE(CountSubFolders_FSO(root() + u"missing/"_s), 0);
     }
 
     void subFolders()
@@ -174,18 +156,18 @@ private slots:
         QTest::addColumn<QString>("target");
         QTest::addColumn<bool>("result");
         QTest::addColumn<QStringList>("remaining");
-        QTest::newRow("plain file") << QStringList{"a.txt", "b.txt"} << "a.txt" << true
-                                    << QStringList{"b.txt"};
+        QTest::newRow("plain file") << QStringList{u"a.txt"_s, u"b.txt"_s} << u"a.txt"_s << true
+                                    << QStringList{u"b.txt"_s};
         QTest::newRow("missing file is nothing to delete")
-            << QStringList{"b.txt"} << "a.txt" << true << QStringList{"b.txt"};
-        QTest::newRow("wildcard deletes every match")
-            << QStringList{"Bg.png", "Bg.jpg", "bgm.mp3"} << "Bg.*" << true << QStringList{"bgm.mp3"};
+            << QStringList{u"b.txt"_s} << u"a.txt"_s << true << QStringList{u"b.txt"_s};
+        QTest::newRow("wildcard deletes every match") << QStringList{u"Bg.png"_s, u"Bg.jpg"_s, u"bgm.mp3"_s}
+                                                      << u"Bg.*"_s << true << QStringList{u"bgm.mp3"_s};
         QTest::newRow("wildcard without match")
-            << QStringList{"bgm.mp3"} << "Bg.*" << true << QStringList{"bgm.mp3"};
+            << QStringList{u"bgm.mp3"_s} << u"Bg.*"_s << true << QStringList{u"bgm.mp3"_s};
         QTest::newRow("question mark wildcard")
-            << QStringList{"a1", "a2", "ab1"} << "a?" << true << QStringList{"ab1"};
+            << QStringList{u"a1"_s, u"a2"_s, u"ab1"_s} << u"a?"_s << true << QStringList{u"ab1"_s};
         QTest::newRow("wildcard in missing folder")
-            << QStringList{"x"} << "none/*.jpg" << true << QStringList{"x"};
+            << QStringList{u"x"_s} << u"none/*.jpg"_s << true << QStringList{u"x"_s};
     }
     void deleteFile()
     {
@@ -202,47 +184,47 @@ private slots:
     void deleteReadOnlyFile()
     {
         touch(QStringLiteral("ro.txt"));
-        QFile::setPermissions(root() + "ro.txt", QFileDevice::ReadOwner);
-        QVERIFY(DeleteFile_FSO(root() + "ro.txt"));
-        QVERIFY(!QFile::exists(root() + "ro.txt"));
+        QFile::setPermissions(root() + u"ro.txt"_s, QFileDevice::ReadOwner);
+        QVERIFY(DeleteFile_FSO(root() + u"ro.txt"_s));
+        QVERIFY(!QFile::exists(root() + u"ro.txt"_s));
     }
 
     void deleteFolder()
     {
         touch(QStringLiteral("w/game2/Text0000"));
-        QVERIFY(DeleteFolder_FSO(root() + "w/"));
-        QVERIFY(!QFileInfo::exists(root() + "w"));
-        QVERIFY(!DeleteFolder_FSO(root() + "w/"));
-        QVERIFY(!DeleteFolder_FSO(root() + "never"));
+        QVERIFY(DeleteFolder_FSO(root() + u"w/"_s));
+        QVERIFY(!QFileInfo::exists(root() + u"w"_s));
+        QVERIFY(!DeleteFolder_FSO(root() + u"w/"_s));
+        QVERIFY(!DeleteFolder_FSO(root() + u"never"_s));
     }
 
     void deleteFolderRemovesALinkNotItsTarget()
     {
         touch(QStringLiteral("target/precious.txt"));
-        QVERIFY(QFile::link(root() + "target", root() + "linked"));
-        QVERIFY(DeleteFolder_FSO(root() + "linked/"));
-        QVERIFY(!QFileInfo(root() + "linked").isSymLink());
-        QVERIFY(QFile::exists(root() + "target/precious.txt"));
+        QVERIFY(QFile::link(root() + u"target"_s, root() + u"linked"_s));
+        QVERIFY(DeleteFolder_FSO(root() + u"linked/"_s));
+        QVERIFY(!QFileInfo(root() + u"linked"_s).isSymLink());
+        QVERIFY(QFile::exists(root() + u"target/precious.txt"_s));
     }
 
     void deleteFolderKeepsReadOnlyContent()
     {
         touch(QStringLiteral("w/keep.txt"));
-        QFile::setPermissions(root() + "w/keep.txt", QFileDevice::ReadOwner);
-        QVERIFY(!DeleteFolder_FSO(root() + "w"));
-        QVERIFY(QFile::exists(root() + "w/keep.txt"));
-        QFile::setPermissions(root() + "w/keep.txt", QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QFile::setPermissions(root() + u"w/keep.txt"_s, QFileDevice::ReadOwner);
+        QVERIFY(!DeleteFolder_FSO(root() + u"w"_s));
+        QVERIFY(QFile::exists(root() + u"w/keep.txt"_s));
+        QFile::setPermissions(root() + u"w/keep.txt"_s, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
 
     void createFolder()
     {
-        QVERIFY(CreateFolder_FSO(root() + "new/"));
-        QVERIFY(QFileInfo(root() + "new").isDir());
+        QVERIFY(CreateFolder_FSO(root() + u"new/"_s));
+        QVERIFY(QFileInfo(root() + u"new"_s).isDir());
         touch(QStringLiteral("new/inside"));
-        QVERIFY(!CreateFolder_FSO(root() + "new")); // exists: untouched
-        QVERIFY(QFile::exists(root() + "new/inside"));
-        QVERIFY(!CreateFolder_FSO(root() + "no/parent/"));
-        QVERIFY(!QFileInfo::exists(root() + "no"));
+        QVERIFY(!CreateFolder_FSO(root() + u"new"_s)); // exists: untouched
+        QVERIFY(QFile::exists(root() + u"new/inside"_s));
+        QVERIFY(!CreateFolder_FSO(root() + u"no/parent/"_s));
+        QVERIFY(!QFileInfo::exists(root() + u"no"_s));
     }
 
     void copyFile_data()
@@ -251,18 +233,14 @@ private slots:
         QTest::addColumn<QString>("destination");
         QTest::addColumn<bool>("result");
         QTest::addColumn<QString>("expectedFile");
-        QTest::newRow("to a new name") << "src/a.mp3"
-                                       << "dst/b.mp3" << true << "dst/b.mp3";
-        QTest::newRow("over an existing file") << "src/a.mp3"
-                                               << "dst/old.mp3" << true << "dst/old.mp3";
-        QTest::newRow("into a folder ending in slash") << "src/a.mp3"
-                                                       << "dst/" << true << "dst/a.mp3";
-        QTest::newRow("into a missing folder") << "src/a.mp3"
-                                               << "none/b.mp3" << false << "";
-        QTest::newRow("missing source") << "src/zz.mp3"
-                                        << "dst/b.mp3" << false << "";
-        QTest::newRow("wildcard into folder") << "src/*.mp3"
-                                              << "dst/" << true << "dst/a.mp3";
+        QTest::newRow("to a new name") << u"src/a.mp3"_s << u"dst/b.mp3"_s << true << u"dst/b.mp3"_s;
+        QTest::newRow("over an existing file")
+            << u"src/a.mp3"_s << u"dst/old.mp3"_s << true << u"dst/old.mp3"_s;
+        QTest::newRow("into a folder ending in slash")
+            << u"src/a.mp3"_s << u"dst/"_s << true << u"dst/a.mp3"_s;
+        QTest::newRow("into a missing folder") << u"src/a.mp3"_s << u"none/b.mp3"_s << false << u""_s;
+        QTest::newRow("missing source") << u"src/zz.mp3"_s << u"dst/b.mp3"_s << false << u""_s;
+        QTest::newRow("wildcard into folder") << u"src/*.mp3"_s << u"dst/"_s << true << u"dst/a.mp3"_s;
     }
     void copyFile()
     {
@@ -275,7 +253,7 @@ private slots:
         QCOMPARE(CopyFile_FSO(root() + source, root() + destination), result);
         if (!expectedFile.isEmpty())
             QCOMPARE(contentOf(expectedFile), QByteArray("new content"));
-        QVERIFY(!QFileInfo::exists(root() + "none"));
+        QVERIFY(!QFileInfo::exists(root() + u"none"_s));
     }
 
     void copyAndMoveFolder()
@@ -284,28 +262,28 @@ private slots:
         touch(QStringLiteral("tpl/data/opening.swf"), "movie");
         touch(QStringLiteral("g/data/opening.swf"), "stale");
         // Without a trailing slash the destination is the copy itself; existing files are replaced.
-        QVERIFY(CopyFolder_FSO(root() + "tpl/data", root() + "g/data"));
-        QCOMPARE(contentOf("g/data/content/a.jpg"), QByteArray("pic"));
-        QCOMPARE(contentOf("g/data/opening.swf"), QByteArray("movie"));
+        QVERIFY(CopyFolder_FSO(root() + u"tpl/data"_s, root() + u"g/data"_s));
+        QCOMPARE(contentOf(u"g/data/content/a.jpg"_s), QByteArray("pic"));
+        QCOMPARE(contentOf(u"g/data/opening.swf"_s), QByteArray("movie"));
         // With a trailing slash the folder is copied into it.
-        QDir().mkpath(root() + "into");
-        QVERIFY(CopyFolder_FSO(root() + "tpl/data", root() + "into/"));
-        QCOMPARE(contentOf("into/data/opening.swf"), QByteArray("movie"));
-        QVERIFY(!CopyFolder_FSO(root() + "missing", root() + "x"));
+        QDir().mkpath(root() + u"into"_s);
+        QVERIFY(CopyFolder_FSO(root() + u"tpl/data"_s, root() + u"into/"_s));
+        QCOMPARE(contentOf(u"into/data/opening.swf"_s), QByteArray("movie"));
+        QVERIFY(!CopyFolder_FSO(root() + u"missing"_s, root() + u"x"_s));
 
-        QVERIFY(MoveFolder_FSO(root() + "into/data", root() + "moved"));
-        QCOMPARE(contentOf("moved/content/a.jpg"), QByteArray("pic"));
-        QVERIFY(!QFileInfo::exists(root() + "into/data"));
-        QVERIFY(!MoveFolder_FSO(root() + "into/data", root() + "again"));
+        QVERIFY(MoveFolder_FSO(root() + u"into/data"_s, root() + u"moved"_s));
+        QCOMPARE(contentOf(u"moved/content/a.jpg"_s), QByteArray("pic"));
+        QVERIFY(!QFileInfo::exists(root() + u"into/data"_s));
+        QVERIFY(!MoveFolder_FSO(root() + u"into/data"_s, root() + u"again"_s));
 
-        QVERIFY(MoveFile_FSO(root() + "moved/opening.swf", root() + "moved/start.swf"));
-        QVERIFY(!MoveFile_FSO(root() + "moved/opening.swf", root() + "moved/x.swf"));
-        QCOMPARE(contentOf("moved/start.swf"), QByteArray("movie"));
+        QVERIFY(MoveFile_FSO(root() + u"moved/opening.swf"_s, root() + u"moved/start.swf"_s));
+        QVERIFY(!MoveFile_FSO(root() + u"moved/opening.swf"_s, root() + u"moved/x.swf"_s));
+        QCOMPARE(contentOf(u"moved/start.swf"_s), QByteArray("movie"));
     }
 
     void writeAndRead()
     {
-        const QString path = root() + "t.txt";
+        const QString path = root() + u"t.txt"_s;
         QVERIFY(!Write_FSO(path, QString(), ForWriting, TristateFalse));
         QVERIFY(!QFile::exists(path));
         QVERIFY(Write_FSO(path, QStringLiteral("ab"), ForWriting, TristateFalse));
@@ -313,8 +291,8 @@ private slots:
         QCOMPARE(Read_FSO(path, TristateFalse), QStringLiteral("abcd"));
         QVERIFY(Write_FSO(path, QStringLiteral("天地"), ForWriting, TristateTrue));
         QCOMPARE(Read_FSO(path, TristateTrue), QStringLiteral("天地"));
-        QCOMPARE(Read_FSO(root() + "none", TristateFalse), QString());
-        QVERIFY(!Write_FSO(root() + "none/t.txt", QStringLiteral("x"), ForWriting, TristateFalse));
+        QCOMPARE(Read_FSO(root() + u"none"_s, TristateFalse), QString());
+        QVERIFY(!Write_FSO(root() + u"none/t.txt"_s, QStringLiteral("x"), ForWriting, TristateFalse));
     }
 
     void specialFolders()

@@ -7,6 +7,8 @@
 #include <QTest>
 #include <sys/stat.h>
 
+using namespace Qt::StringLiterals;
+
 class TestTextFile : public QObject
 {
     Q_OBJECT
@@ -48,8 +50,8 @@ private slots:
     {
         const QString path = m_dir.filePath(QStringLiteral("w.txt"));
         QString err;
-        QVERIFY(WriteTextFile(QStringLiteral("long old text"), path, "W", "UTF-8", err));
-        QVERIFY(WriteTextFile(QString(), path, "W", "UTF-8", err));
+        QVERIFY(WriteTextFile(QStringLiteral("long old text"), path, u"W"_s, u"UTF-8"_s, err));
+        QVERIFY(WriteTextFile(QString(), path, u"W"_s, u"UTF-8"_s, err));
         QCOMPARE(bytesOf(path), QByteArray("\xEF\xBB\xBF"));
     }
 
@@ -58,11 +60,11 @@ private slots:
         const QString path = m_dir.filePath(QStringLiteral("a.txt"));
         QFile::remove(path);
         QString err;
-        QVERIFY(WriteTextFile(QStringLiteral("b"), path, "A", "UTF-8", err));
+        QVERIFY(WriteTextFile(QStringLiteral("b"), path, u"A"_s, u"UTF-8"_s, err));
         QCOMPARE(bytesOf(path), QByteArray("\xEF\xBB\xBF"
                                            "b"));
-        QVERIFY(WriteTextFile(QStringLiteral("a"), path, "W", "UTF-8", err));
-        QVERIFY(WriteTextFile(QStringLiteral("b"), path, "A", "UTF-8", err));
+        QVERIFY(WriteTextFile(QStringLiteral("a"), path, u"W"_s, u"UTF-8"_s, err));
+        QVERIFY(WriteTextFile(QStringLiteral("b"), path, u"A"_s, u"UTF-8"_s, err));
         QCOMPARE(bytesOf(path), QByteArray("\xEF\xBB\xBF"
                                            "ab"));
     }
@@ -72,7 +74,7 @@ private slots:
         QString text = QStringLiteral("kept");
         QString err;
         const QString path = m_dir.filePath(QStringLiteral("missing.txt"));
-        QVERIFY(!ReadTextFile(text, path, "UTF-8", err));
+        QVERIFY(!ReadTextFile(text, path, u"UTF-8"_s, err));
         QCOMPARE(text, QStringLiteral("kept"));
         QCOMPARE(err, QStringLiteral("Failed to open \"") + path + QLatin1Char('"'));
     }
@@ -80,15 +82,15 @@ private slots:
     void failedWriteReportsAndKeepsOldFile_data()
     {
         QTest::addColumn<QString>("relative");
-        QTest::newRow("missing folder") << "nofolder/x.txt";
-        QTest::newRow("target is a folder") << "afolder";
+        QTest::newRow("missing folder") << u"nofolder/x.txt"_s;
+        QTest::newRow("target is a folder") << u"afolder"_s;
     }
     void failedWriteReportsAndKeepsOldFile()
     {
         QFETCH(QString, relative);
         QDir(m_dir.path()).mkpath(QStringLiteral("afolder"));
         QString err;
-        QVERIFY(!WriteTextFile(QStringLiteral("x"), m_dir.filePath(relative), "W", "UTF-8", err));
+        QVERIFY(!WriteTextFile(QStringLiteral("x"), m_dir.filePath(relative), u"W"_s, u"UTF-8"_s, err));
         QVERIFY(!err.isEmpty());
     }
 
@@ -103,18 +105,18 @@ private slots:
         old.write("\xEF\xBB\xBF"
                   "old");
         old.close();
-        QVERIFY(!WriteTextFile(QStringLiteral("new"), path, "W", "UTF-8", err));
+        QVERIFY(!WriteTextFile(QStringLiteral("new"), path, u"W"_s, u"UTF-8"_s, err));
         QVERIFY(!err.isEmpty());
         QString back;
-        QVERIFY(ReadTextFile(back, path, "UTF-8", err));
+        QVERIFY(ReadTextFile(back, path, u"UTF-8"_s, err));
         QCOMPARE(back, QStringLiteral("old"));
     }
 
     void invalidModeFails()
     {
         QString err;
-        QVERIFY(
-            !WriteTextFile(QStringLiteral("x"), m_dir.filePath(QStringLiteral("m.txt")), "X", "UTF-8", err));
+        QVERIFY(!WriteTextFile(QStringLiteral("x"), m_dir.filePath(QStringLiteral("m.txt")), u"X"_s,
+                               u"UTF-8"_s, err));
         QCOMPARE(err, QStringLiteral("Write File: Invalid Mode."));
         QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("m.txt"))));
     }
@@ -130,16 +132,16 @@ private slots:
         f.write(old);
         f.close();
         QString text, err;
-        QVERIFY(ReadTextFile(text, path, "UTF-8", err));
-        QVERIFY(WriteTextFile(QStringLiteral("新"), path, "A", "UTF-8", err));
+        QVERIFY(ReadTextFile(text, path, u"UTF-8"_s, err));
+        QVERIFY(WriteTextFile(QStringLiteral("新"), path, u"A"_s, u"UTF-8"_s, err));
         QCOMPARE(bytesOf(path), old + QStringLiteral("新").toUtf8());
     }
 
     void appendToWhatIsNoRegularFileFails_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("pipe") << "pipe";
-        QTest::newRow("folder") << "folder";
+        QTest::newRow("pipe") << u"pipe"_s;
+        QTest::newRow("folder") << u"folder"_s;
     }
     void appendToWhatIsNoRegularFileFails()
     {
@@ -150,7 +152,7 @@ private slots:
         else
             QVERIFY(QDir(m_dir.path()).mkdir(QFileInfo(path).fileName()));
         QString err;
-        QVERIFY(!WriteTextFile(QStringLiteral("x"), path, "A", "UTF-8", err));
+        QVERIFY(!WriteTextFile(QStringLiteral("x"), path, u"A"_s, u"UTF-8"_s, err));
         QVERIFY(!err.isEmpty());
         const QFileInfo after(path);
         QCOMPARE(after.isDir(), kind == QLatin1String("folder"));
@@ -161,10 +163,10 @@ private slots:
     {
         const QString path = m_dir.filePath(QStringLiteral("locked.txt"));
         QString err;
-        QVERIFY(WriteTextFile(QStringLiteral("line 1\r\n"), path, "W", "UTF-8", err));
+        QVERIFY(WriteTextFile(QStringLiteral("line 1\r\n"), path, u"W"_s, u"UTF-8"_s, err));
         QVERIFY(QFile::setPermissions(path, QFile::WriteOwner));
         // The earlier lines stay, whether or not this user may read them.
-        WriteTextFile(QStringLiteral("line 2\r\n"), path, "A", "UTF-8", err);
+        WriteTextFile(QStringLiteral("line 2\r\n"), path, u"A"_s, u"UTF-8"_s, err);
         QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
         QVERIFY(bytesOf(path).startsWith("\xEF\xBB\xBF"
                                          "line 1\r\n"));

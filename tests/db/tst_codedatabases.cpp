@@ -12,6 +12,8 @@
 #include <QSet>
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QString LauncherData = QStringLiteral(LUM_STAGE "/data/");
@@ -93,9 +95,9 @@ private slots:
     void bothProgramsGetTheSameFiles_data()
     {
         QTest::addColumn<QString>("file");
-        QTest::newRow("character database") << "lum_char.db";
-        QTest::newRow("phrase database") << "lum_phrase.db";
-        QTest::newRow("key setting") << "dbkey.ini";
+        QTest::newRow("character database") << u"lum_char.db"_s;
+        QTest::newRow("phrase database") << u"lum_phrase.db"_s;
+        QTest::newRow("key setting") << u"dbkey.ini"_s;
     }
 
     void bothProgramsGetTheSameFiles()
@@ -118,8 +120,8 @@ private slots:
     void databasesAreEncrypted_data()
     {
         QTest::addColumn<QString>("file");
-        QTest::newRow("character database") << "lum_char.db";
-        QTest::newRow("phrase database") << "lum_phrase.db";
+        QTest::newRow("character database") << u"lum_char.db"_s;
+        QTest::newRow("phrase database") << u"lum_phrase.db"_s;
     }
 
     void databasesAreEncrypted()
@@ -141,38 +143,23 @@ private slots:
         QTest::addColumn<QString>("separator");
         QTest::addColumn<QString>("codes");
         const QString comma = QStringLiteral(",");
-        QTest::newRow("日") << "Char"
-                            << "日" << comma << "a";
-        QTest::newRow("天") << "Char"
-                            << "天" << comma << "mk";
+        QTest::newRow("日") << u"Char"_s << u"日"_s << comma << u"a"_s;
+        QTest::newRow("天") << u"Char"_s << u"天"_s << comma << u"mk"_s;
         // The table's "z" symbol shortcut of 我 is left out.
-        QTest::newRow("我") << "Char"
-                            << "我" << comma << "hqi";
-        QTest::newRow("several codes, x code kept") << "Char"
-                                                    << "沉" << comma << "ebhn,ebhu,xebhu";
-        QTest::newRow("several codes joined by bar") << "Char"
-                                                     << "沉"
-                                                     << "|"
-                                                     << "ebhn|ebhu|xebhu";
-        QTest::newRow("code listed twice appears once") << "Char"
-                                                        << "叉" << comma << "ei,xei";
-        QTest::newRow("HKSCS character") << "Char"
-                                         << "门" << comma << "lis";
-        QTest::newRow("character outside Big5 and HKSCS") << "Char"
-                                                          << "爲" << comma << "";
-        QTest::newRow("symbol shortcut only") << "Char"
-                                              << "，" << comma << "";
+        QTest::newRow("我") << u"Char"_s << u"我"_s << comma << u"hqi"_s;
+        QTest::newRow("several codes, x code kept") << u"Char"_s << u"沉"_s << comma << u"ebhn,ebhu,xebhu"_s;
+        QTest::newRow("several codes joined by bar")
+            << u"Char"_s << u"沉"_s << u"|"_s << u"ebhn|ebhu|xebhu"_s;
+        QTest::newRow("code listed twice appears once") << u"Char"_s << u"叉"_s << comma << u"ei,xei"_s;
+        QTest::newRow("HKSCS character") << u"Char"_s << u"门"_s << comma << u"lis"_s;
+        QTest::newRow("character outside Big5 and HKSCS") << u"Char"_s << u"爲"_s << comma << u""_s;
+        QTest::newRow("symbol shortcut only") << u"Char"_s << u"，"_s << comma << u""_s;
         // Phrase codes worked out by hand from the table's rules and codes.
-        QTest::newRow("two characters") << "Phrase"
-                                        << "我們" << comma << "hioan";
-        QTest::newRow("two characters, one-letter first") << "Phrase"
-                                                          << "中華" << comma << "ltmj";
-        QTest::newRow("two characters with tail anchors") << "Phrase"
-                                                          << "周圍" << comma << "brwdq";
-        QTest::newRow("four characters, tail anchor") << "Phrase"
-                                                      << "中華民國" << comma << "ljrpw";
-        QTest::newRow("common phrase") << "Phrase"
-                                       << "電腦" << comma << "mubvw";
+        QTest::newRow("two characters") << u"Phrase"_s << u"我們"_s << comma << u"hioan"_s;
+        QTest::newRow("two characters, one-letter first") << u"Phrase"_s << u"中華"_s << comma << u"ltmj"_s;
+        QTest::newRow("two characters with tail anchors") << u"Phrase"_s << u"周圍"_s << comma << u"brwdq"_s;
+        QTest::newRow("four characters, tail anchor") << u"Phrase"_s << u"中華民國"_s << comma << u"ljrpw"_s;
+        QTest::newRow("common phrase") << u"Phrase"_s << u"電腦"_s << comma << u"mubvw"_s;
     }
 
     void wellKnownCodes()
@@ -279,10 +266,8 @@ private slots:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("table");
-        QTest::newRow("characters") << "lum_char.db"
-                                    << "Char";
-        QTest::newRow("phrases") << "lum_phrase.db"
-                                 << "Phrase";
+        QTest::newRow("characters") << u"lum_char.db"_s << u"Char"_s;
+        QTest::newRow("phrases") << u"lum_phrase.db"_s << u"Phrase"_s;
     }
 
     void lookupIsAnIndexSearch()

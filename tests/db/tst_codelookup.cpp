@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 class TestCodeLookup : public QObject
 {
     Q_OBJECT
@@ -49,69 +51,36 @@ private slots:
 
         const QString comma = QStringLiteral(",");
         const QString bar = QStringLiteral("|");
-        QTest::newRow("character with one code") << "char"
-                                                 << "Char"
-                                                 << "日" << comma << "a";
-        QTest::newRow("several codes joined by comma") << "char"
-                                                       << "Char"
-                                                       << "沉" << comma << "ebhn,ebhu,xebhu";
-        QTest::newRow("several codes joined by bar") << "char"
-                                                     << "Char"
-                                                     << "沉" << bar << "ebhn|ebhu|xebhu";
-        QTest::newRow("codes in stored order, not sorted") << "char"
-                                                           << "Char"
-                                                           << "甲" << comma << "wl,aa";
-        QTest::newRow("character without a row") << "char"
-                                                 << "Char"
-                                                 << "乙" << comma << "";
-        QTest::newRow("empty text") << "char"
-                                    << "Char"
-                                    << "" << comma << "";
-        QTest::newRow("whole text only, no prefix match") << "char"
-                                                          << "Char"
-                                                          << "日日日" << comma << "";
-        QTest::newRow("phrase") << "phrase"
-                                << "Phrase"
-                                << "我們" << comma << "hioan";
-        QTest::newRow("phrase with two codes") << "phrase"
-                                               << "Phrase"
-                                               << "叉燒" << bar << "eifgu|eiu";
-        QTest::newRow("phrase without a row") << "phrase"
-                                              << "Phrase"
-                                              << "他們" << comma << "";
-        QTest::newRow("single quote") << "char"
-                                      << "Char"
-                                      << "a'b" << comma << "qq";
-        QTest::newRow("single quote in a phrase") << "phrase"
-                                                  << "Phrase"
-                                                  << "It's" << comma << "ms";
-        QTest::newRow("doubled quote is two quotes") << "char"
-                                                     << "Char"
-                                                     << "a''b" << comma << "";
-        QTest::newRow("quote that would end a literal") << "char"
-                                                        << "Char"
-                                                        << "' OR '1'='1" << comma << "";
-        QTest::newRow("backslash") << "char"
-                                   << "Char"
-                                   << "a\\b" << comma << "rr";
-        QTest::newRow("percent sign") << "char"
-                                      << "Char"
-                                      << "100%" << comma << "pp";
-        QTest::newRow("percent sign is no wildcard") << "char"
-                                                     << "Char"
-                                                     << "%" << comma << "";
-        QTest::newRow("underscore is no wildcard") << "char"
-                                                   << "Char"
-                                                   << "_" << comma << "";
-        QTest::newRow("table name in other case") << "char"
-                                                  << "char"
-                                                  << "日" << comma << "a";
-        QTest::newRow("other table names are refused") << "char"
-                                                       << "Char WHERE 1 --"
-                                                       << "日" << comma << "";
-        QTest::newRow("table missing from the database") << "phrase"
-                                                         << "Char"
-                                                         << "日" << comma << "";
+        QTest::newRow("character with one code") << u"char"_s << u"Char"_s << u"日"_s << comma << u"a"_s;
+        QTest::newRow("several codes joined by comma")
+            << u"char"_s << u"Char"_s << u"沉"_s << comma << u"ebhn,ebhu,xebhu"_s;
+        QTest::newRow("several codes joined by bar")
+            << u"char"_s << u"Char"_s << u"沉"_s << bar << u"ebhn|ebhu|xebhu"_s;
+        QTest::newRow("codes in stored order, not sorted")
+            << u"char"_s << u"Char"_s << u"甲"_s << comma << u"wl,aa"_s;
+        QTest::newRow("character without a row") << u"char"_s << u"Char"_s << u"乙"_s << comma << u""_s;
+        QTest::newRow("empty text") << u"char"_s << u"Char"_s << u""_s << comma << u""_s;
+        QTest::newRow("whole text only, no prefix match")
+            << u"char"_s << u"Char"_s << u"日日日"_s << comma << u""_s;
+        QTest::newRow("phrase") << u"phrase"_s << u"Phrase"_s << u"我們"_s << comma << u"hioan"_s;
+        QTest::newRow("phrase with two codes")
+            << u"phrase"_s << u"Phrase"_s << u"叉燒"_s << bar << u"eifgu|eiu"_s;
+        QTest::newRow("phrase without a row") << u"phrase"_s << u"Phrase"_s << u"他們"_s << comma << u""_s;
+        QTest::newRow("single quote") << u"char"_s << u"Char"_s << u"a'b"_s << comma << u"qq"_s;
+        QTest::newRow("single quote in a phrase")
+            << u"phrase"_s << u"Phrase"_s << u"It's"_s << comma << u"ms"_s;
+        QTest::newRow("doubled quote is two quotes") << u"char"_s << u"Char"_s << u"a''b"_s << comma << u""_s;
+        QTest::newRow("quote that would end a literal")
+            << u"char"_s << u"Char"_s << u"' OR '1'='1"_s << comma << u""_s;
+        QTest::newRow("backslash") << u"char"_s << u"Char"_s << u"a\\b"_s << comma << u"rr"_s;
+        QTest::newRow("percent sign") << u"char"_s << u"Char"_s << u"100%"_s << comma << u"pp"_s;
+        QTest::newRow("percent sign is no wildcard") << u"char"_s << u"Char"_s << u"%"_s << comma << u""_s;
+        QTest::newRow("underscore is no wildcard") << u"char"_s << u"Char"_s << u"_"_s << comma << u""_s;
+        QTest::newRow("table name in other case") << u"char"_s << u"char"_s << u"日"_s << comma << u"a"_s;
+        QTest::newRow("other table names are refused")
+            << u"char"_s << u"Char WHERE 1 --"_s << u"日"_s << comma << u""_s;
+        QTest::newRow("table missing from the database")
+            << u"phrase"_s << u"Char"_s << u"日"_s << comma << u""_s;
     }
 
     void lookup()

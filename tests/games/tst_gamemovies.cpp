@@ -21,6 +21,8 @@
 #include <QtTest>
 #include <sys/stat.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QString kMoviesDir = QStringLiteral(LUM_GAME_MOVIES_DIR);
@@ -379,8 +381,8 @@ void TestGameMovies::keyGamesPlayToResult()
     QVERIFY(waitFor([](const QJsonObject& s) { return s.value(QStringLiteral("correct")).toInt() == 1; }));
     QVERIFY(
         waitFor([](const QJsonObject& s) { return s.value(QStringLiteral("questionIndex")).toInt() == 1; }));
-    QVERIFY(
-        waitFor([](const QJsonObject& s) { return s.value(QStringLiteral("phase")).toString() == "ask"; }));
+    QVERIFY(waitFor(
+        [](const QJsonObject& s) { return s.value(QStringLiteral("phase")).toString() == u"ask"_s; }));
 
     typeKeys(wrongTry);
     QVERIFY(waitFor([](const QJsonObject& s) { return s.value(QStringLiteral("wrong")).toInt() == 1; }));
@@ -428,7 +430,8 @@ void TestGameMovies::sentenceGameChecksCommittedText()
     typeKeys(QStringLiteral("\n"));
     QVERIFY(waitForScreen(QStringLiteral("play")));
     QTRY_VERIFY_WITH_TIMEOUT(
-        m_player->evaluateJavaScript(QStringLiteral("document.activeElement.id")).toString() == "answerInput",
+        m_player->evaluateJavaScript(QStringLiteral("document.activeElement.id")).toString() ==
+            u"answerInput"_s,
         5000);
 
     // Committed in pieces, as an input method does; the wrong character is marked and then corrected.
@@ -449,11 +452,11 @@ void TestGameMovies::sentenceGameChecksCommittedText()
     // The second sentence is handed in with a wrong character.
     QVERIFY(
         waitFor([](const QJsonObject& s) { return s.value(QStringLiteral("questionIndex")).toInt() == 1; }));
-    QVERIFY(
-        waitFor([](const QJsonObject& s) { return s.value(QStringLiteral("phase")).toString() == "ask"; }));
+    QVERIFY(waitFor(
+        [](const QJsonObject& s) { return s.value(QStringLiteral("phase")).toString() == u"ask"_s; }));
     commitText(QStringLiteral("天天向下"));
     QVERIFY(waitFor(
-        [](const QJsonObject& s) { return s.value(QStringLiteral("typed")).toString() == "天天向下"; }));
+        [](const QJsonObject& s) { return s.value(QStringLiteral("typed")).toString() == u"天天向下"_s; }));
     QTest::keyClick(input(), Qt::Key_Return);
     QVERIFY(waitForScreen(QStringLiteral("result")));
     const QJsonObject s = state();
@@ -494,7 +497,8 @@ void TestGameMovies::passageGameTypesToTheEndAndRetries()
     typeKeys(QStringLiteral("\n"));
     QVERIFY(waitForScreen(QStringLiteral("play")));
     QTRY_VERIFY_WITH_TIMEOUT(
-        m_player->evaluateJavaScript(QStringLiteral("document.activeElement.id")).toString() == "answerInput",
+        m_player->evaluateJavaScript(QStringLiteral("document.activeElement.id")).toString() ==
+            u"answerInput"_s,
         5000);
     // The background picture is drawn behind the passage.
     QVERIFY(m_player
@@ -527,7 +531,8 @@ void TestGameMovies::passageGameTypesToTheEndAndRetries()
     typeKeys(QStringLiteral("\n"));
     QVERIFY(waitForScreen(QStringLiteral("play")));
     QTRY_VERIFY_WITH_TIMEOUT(
-        m_player->evaluateJavaScript(QStringLiteral("document.activeElement.id")).toString() == "answerInput",
+        m_player->evaluateJavaScript(QStringLiteral("document.activeElement.id")).toString() ==
+            u"answerInput"_s,
         5000);
     commitText(QStringLiteral("春眠不覺曉，處處聞啼鳥。夜來風雨聲，花落知多少。"));
     QVERIFY(waitForScreen(QStringLiteral("result")));
@@ -710,7 +715,7 @@ void TestGameMovies::longestPromptsFitTheirBoxes()
     } else {
         QTRY_VERIFY_WITH_TIMEOUT(
             m_player->evaluateJavaScript(QStringLiteral("document.activeElement.id")).toString() ==
-                "answerInput",
+                u"answerInput"_s,
             5000);
         commitText(wrongInput);
         QVERIFY(waitFor([](const QJsonObject& s) {

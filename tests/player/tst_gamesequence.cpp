@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QWebEngineView>
 
+using namespace Qt::StringLiterals;
+
 Q_DECLARE_METATYPE(GameSequence::Stage)
 
 namespace {
@@ -69,10 +71,10 @@ struct RealRun
 {
     explicit RealRun(int game, bool withData = true)
     {
-        ok = QDir().mkpath(folder.filePath("data"));
+        ok = QDir().mkpath(folder.filePath(u"data"_s));
         if (withData)
-            ok = ok && writeBytes(folder.filePath("data/typing.xml"), kTypingXml);
-        ok = ok && QFile::copy(stagedOpening(game), folder.filePath("data/opening.swf"));
+            ok = ok && writeBytes(folder.filePath(u"data/typing.xml"_s), kTypingXml);
+        ok = ok && QFile::copy(stagedOpening(game), folder.filePath(u"data/opening.swf"_s));
         window.resize(1024, 768);
         player = new MoviePlayer(&window);
         player->resize(1024, 768);
@@ -133,9 +135,9 @@ private slots:
         QFETCH(QByteArray, game);
         QFETCH(QList<GameSequence::Stage>, stages);
         QTemporaryDir folder;
-        QVERIFY(writeBytes(folder.filePath("data/typing.xml"), kTypingXml));
-        QVERIFY(writeBytes(folder.filePath("data/opening.swf"), opening));
-        QVERIFY(writeBytes(folder.filePath("data/ending.swf"),
+        QVERIFY(writeBytes(folder.filePath(u"data/typing.xml"_s), kTypingXml));
+        QVERIFY(writeBytes(folder.filePath(u"data/opening.swf"_s), opening));
+        QVERIFY(writeBytes(folder.filePath(u"data/ending.swf"_s),
                            moviePage("setTimeout(function () { fscommand('END', ''); }, 100);")));
         QWidget window;
         auto* player = new MoviePlayer(&window);
@@ -153,7 +155,7 @@ private slots:
     void builtInMoviesStandInForMissingOnes()
     {
         QTemporaryDir folder;
-        QVERIFY(writeBytes(folder.filePath("data/typing.xml"), kTypingXml));
+        QVERIFY(writeBytes(folder.filePath(u"data/typing.xml"_s), kTypingXml));
         QWidget window;
         auto* player = new MoviePlayer(&window);
         window.show();
@@ -170,7 +172,7 @@ private slots:
         QCOMPARE(seen, (QList<S::Stage>{S::Opening, S::Playing, S::Ending, S::Done}));
         QVERIFY(log.has(QStringLiteral("Opened")));
         QVERIFY(log.has(QStringLiteral("Ended")));
-        QCOMPARE(log.waitFor("Questions"), QStringLiteral("1"));
+        QCOMPARE(log.waitFor(u"Questions"_s), QStringLiteral("1"));
     }
 
     // The key that skips the opening, held down so that it repeats, does not start the game: the start
@@ -251,7 +253,7 @@ private slots:
         QFETCH(QList<GameSequence::Stage>, stages);
         RealRun run(3, withData);
         QVERIFY(run.ok);
-        QVERIFY(writeBytes(run.folder.filePath("data/ending.swf"), moviePage("")));
+        QVERIFY(writeBytes(run.folder.filePath(u"data/ending.swf"_s), moviePage("")));
         QSignalSpy finished(run.sequence.get(), &GameSequence::finished);
         run.sequence->start();
         QVERIFY(run.player->waitForLoaded(20000));
@@ -290,7 +292,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
         QCOMPARE(seen, stages);
         // The game read its folder's questions.
-        QCOMPARE(log.waitFor("Questions"), QStringLiteral("1"));
+        QCOMPARE(log.waitFor(u"Questions"_s), QStringLiteral("1"));
     }
 
     void stagedProgramOpensItsGameWindow_data()
@@ -310,10 +312,10 @@ private slots:
         QFile(folder.filePath(program))
             .setPermissions(QFile::ExeOwner | QFile::ReadOwner | QFile::WriteOwner);
         QVERIFY(writeBytes(folder.filePath(QStringLiteral("data/typing.xml")), kTypingXml));
-        for (const char* movie : {"opening.swf", "ending.swf"})
-            if (QFile::exists(templ + "data/" + movie))
-                QVERIFY(
-                    QFile::copy(templ + "data/" + movie, folder.filePath(QStringLiteral("data/") + movie)));
+        for (const QString& movie : {u"opening.swf"_s, u"ending.swf"_s})
+            if (QFile::exists(templ + u"data/"_s + movie))
+                QVERIFY(QFile::copy(templ + u"data/"_s + movie,
+                                    folder.filePath(QStringLiteral("data/") + movie)));
 
         QProcess run;
         run.setWorkingDirectory(
@@ -326,7 +328,8 @@ private slots:
         t.start();
         while (geometry.isEmpty() && t.elapsed() < 20000) {
             QProcess find;
-            find.start("xdotool", {"search", "--name", "^" + GameTitleOf(game) + "$", "getwindowgeometry"});
+            find.start(u"xdotool"_s, {u"search"_s, u"--name"_s, u"^"_s + GameTitleOf(game) + u"$"_s,
+                                      u"getwindowgeometry"_s});
             find.waitForFinished();
             geometry = QString::fromUtf8(find.readAllStandardOutput());
             if (geometry.isEmpty())

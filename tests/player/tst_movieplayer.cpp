@@ -11,6 +11,8 @@
 #include <QWebEngineView>
 #include <sys/stat.h>
 
+using namespace Qt::StringLiterals;
+
 class TestMoviePlayer : public QObject
 {
     Q_OBJECT
@@ -24,7 +26,10 @@ class TestMoviePlayer : public QObject
     }
     QString escapeXml(QString s)
     {
-        return s.replace('&', "&amp;").replace('<', "&lt;").replace('>', "&gt;").replace('"', "&quot;");
+        return s.replace(QLatin1Char('&'), u"&amp;"_s)
+            .replace(QLatin1Char('<'), u"&lt;"_s)
+            .replace(QLatin1Char('>'), u"&gt;"_s)
+            .replace(QLatin1Char('"'), u"&quot;"_s);
     }
     QString invoke(const QString& name, const QString& value)
     {
@@ -42,19 +47,19 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("sent while the document is parsed")
             << QByteArray("for (var i = 1; i <= 5; i++) fscommand('C' + i, 'a' + i);")
-            << QStringList{"C1|a1", "C2|a2", "C3|a3", "C4|a4", "C5|a5"};
+            << QStringList{u"C1|a1"_s, u"C2|a2"_s, u"C3|a3"_s, u"C4|a4"_s, u"C5|a5"_s};
         QTest::newRow("sent on the load event")
             << QByteArray("addEventListener('load', function () { fscommand('A', '1'); fscommand('B', '2');"
                           " fscommand('A', '3'); });")
-            << QStringList{"A|1", "B|2", "A|3"};
+            << QStringList{u"A|1"_s, u"B|2"_s, u"A|3"_s};
         QTest::newRow("sent from a chain of timers")
             << QByteArray("var n = 0; (function tick() { fscommand('T', String(++n)); if (n < 6) "
                           "setTimeout(tick, 5); })();")
-            << QStringList{"T|1", "T|2", "T|3", "T|4", "T|5", "T|6"};
+            << QStringList{u"T|1"_s, u"T|2"_s, u"T|3"_s, u"T|4"_s, u"T|5"_s, u"T|6"_s};
         QTest::newRow("arguments become text, missing ones empty")
             << QByteArray(
                    "fscommand('N', 42); fscommand('U'); fscommand('Z', null); fscommand('天地', '人&<>\"');")
-            << QStringList{"N|42", "U|", "Z|", QString::fromUtf8("天地|人&<>\"")};
+            << QStringList{u"N|42"_s, u"U|"_s, u"Z|"_s, QString::fromUtf8("天地|人&<>\"")};
     }
     void commandsArriveOnceInOrder()
     {
@@ -64,7 +69,7 @@ private slots:
         player.resize(300, 200);
         player.show();
         CommandLog log(&player);
-        player.setMovie(movie("order.swf", moviePage(script)));
+        player.setMovie(movie(u"order.swf"_s, moviePage(script)));
         QTRY_COMPARE_WITH_TIMEOUT(log.entries().size(), expected.size(), 10000);
         QTest::qWait(300); // nothing arrives twice
         QCOMPARE(log.entries(), expected);
@@ -74,11 +79,11 @@ private slots:
     {
         MoviePlayer player;
         player.show();
-        player.setMovie(
-            movie("late.swf", moviePage("setTimeout(function () { fscommand('Success', '8|6'); }, 300);")));
+        player.setMovie(movie(u"late.swf"_s,
+                              moviePage("setTimeout(function () { fscommand('Success', '8|6'); }, 300);")));
         bool answered = false;
         connect(&player, &MoviePlayer::FSCommand,
-                [&](const QString& c, const QString&) { answered = c == "Success"; });
+                [&](const QString& c, const QString&) { answered = c == u"Success"_s; });
         // The way a window waits for the movie: letting pending events run until the answer is in.
         QElapsedTimer t;
         t.start();
@@ -105,36 +110,35 @@ private slots:
         player.show();
         CommandLog log(&player);
         player.setMovie(movie(
-            "echo.swf", moviePage("function Echo(s) { fscommand('Got', s); return 'len:' + s.length; }")));
-        const QString answer = player.CallFunction(invoke("Echo", value));
+            u"echo.swf"_s, moviePage("function Echo(s) { fscommand('Got', s); return 'len:' + s.length; }")));
+        const QString answer = player.CallFunction(invoke(u"Echo"_s, value));
         QCOMPARE(answer, QStringLiteral("<string>len:%1</string>").arg(value.size()));
-        QCOMPARE(log.waitFor("Got"), value);
-        QVERIFY(!log.has("X"));
+        QCOMPARE(log.waitFor(u"Got"_s), value);
+        QVERIFY(!log.has(u"X"_s));
     }
 
     void callFunctionAnswersInXml_data()
     {
         QTest::addColumn<QString>("request");
         QTest::addColumn<QString>("answer");
-        const QString args = "<arguments><string>x</string></arguments>";
+        const QString args = u"<arguments><string>x</string></arguments>"_s;
         QTest::newRow("no return value")
-            << "<invoke name=\"Nothing\" returntype=\"xml\">" + args + "</invoke>"
-            << "<undefined/>";
-        QTest::newRow("number") << "<invoke name=\"Twice\" returntype=\"xml\"><arguments><number>21</number>"
-                                   "</arguments></invoke>"
-                                << "<number>42</number>";
-        QTest::newRow("boolean") << "<invoke name=\"Yes\" returntype=\"xml\">" + args + "</invoke>"
-                                 << "<true/>";
+            << u"<invoke name=\"Nothing\" returntype=\"xml\">"_s + args + u"</invoke>"_s << u"<undefined/>"_s;
+        QTest::newRow("number") << u"<invoke name=\"Twice\" returntype=\"xml\"><arguments><number>21</number>"
+                                   "</arguments></invoke>"_s
+                                << u"<number>42</number>"_s;
+        QTest::newRow("boolean") << u"<invoke name=\"Yes\" returntype=\"xml\">"_s + args + u"</invoke>"_s
+                                 << u"<true/>"_s;
         QTest::newRow("string needing escapes")
-            << "<invoke name=\"Tag\" returntype=\"xml\">" + args + "</invoke>"
-            << "<string>&lt;x&gt; &amp; &quot;x&quot;</string>";
+            << u"<invoke name=\"Tag\" returntype=\"xml\">"_s + args + u"</invoke>"_s
+            << u"<string>&lt;x&gt; &amp; &quot;x&quot;</string>"_s;
         QTest::newRow("unknown function")
-            << "<invoke name=\"Missing\" returntype=\"xml\">" + args + "</invoke>" << QString();
+            << u"<invoke name=\"Missing\" returntype=\"xml\">"_s + args + u"</invoke>"_s << QString();
         QTest::newRow("function that throws")
-            << "<invoke name=\"Boom\" returntype=\"xml\">" + args + "</invoke>" << QString();
+            << u"<invoke name=\"Boom\" returntype=\"xml\">"_s + args + u"</invoke>"_s << QString();
         QTest::newRow("malformed request")
-            << "<invoke name=\"Yes\"><arguments><string>x</arguments>" << QString();
-        QTest::newRow("no name") << "<invoke returntype=\"xml\">" + args + "</invoke>" << QString();
+            << u"<invoke name=\"Yes\"><arguments><string>x</arguments>"_s << QString();
+        QTest::newRow("no name") << u"<invoke returntype=\"xml\">"_s + args + u"</invoke>"_s << QString();
     }
     void callFunctionAnswersInXml()
     {
@@ -143,7 +147,7 @@ private slots:
         MoviePlayer player;
         player.show();
         player.setMovie(movie(
-            "answers.swf",
+            u"answers.swf"_s,
             moviePage(
                 "function Nothing(s) {} function Twice(n) { return n * 2; }"
                 "function Yes() { return true; } function Tag(s) { return '<' + s + '> & \"' + s + '\"'; }"
@@ -155,16 +159,13 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("value");
-        QTest::newRow("visible clip") << "Bg._visible"
-                                      << "true";
-        QTest::newRow("hidden clip") << "Hidden._visible"
-                                     << "false";
-        QTest::newRow("nested text") << "a.b.c" << QString::fromUtf8("翠嵐");
-        QTest::newRow("number") << "count"
-                                << "7";
-        QTest::newRow("missing member") << "Bg._missing" << QString();
-        QTest::newRow("missing root") << "Nobody._visible" << QString();
-        QTest::newRow("object") << "a.b" << QString();
+        QTest::newRow("visible clip") << u"Bg._visible"_s << u"true"_s;
+        QTest::newRow("hidden clip") << u"Hidden._visible"_s << u"false"_s;
+        QTest::newRow("nested text") << u"a.b.c"_s << QString::fromUtf8("翠嵐");
+        QTest::newRow("number") << u"count"_s << u"7"_s;
+        QTest::newRow("missing member") << u"Bg._missing"_s << QString();
+        QTest::newRow("missing root") << u"Nobody._visible"_s << QString();
+        QTest::newRow("object") << u"a.b"_s << QString();
         QTest::newRow("empty path") << QString() << QString();
     }
     void getVariableReadsGlobals()
@@ -174,45 +175,45 @@ private slots:
         MoviePlayer player;
         player.show();
         player.setMovie(
-            movie("vars.swf", moviePage("var Bg = { _visible: true }; var Hidden = { _visible: false };"
-                                        "var a = { b: { c: '翠嵐' } }; var count = 7;")));
+            movie(u"vars.swf"_s, moviePage("var Bg = { _visible: true }; var Hidden = { _visible: false };"
+                                           "var a = { b: { c: '翠嵐' } }; var count = 7;")));
         QCOMPARE(player.GetVariable(path), value);
     }
 
     void unplayableMovieLeavesTheViewEmpty_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("missing file") << "missing";
-        QTest::newRow("empty path") << "empty path";
-        QTest::newRow("a folder") << "folder";
-        QTest::newRow("an old compiled movie") << "compiled";
-        QTest::newRow("empty file") << "empty file";
-        QTest::newRow("binary file") << "binary";
+        QTest::newRow("missing file") << u"missing"_s;
+        QTest::newRow("empty path") << u"empty path"_s;
+        QTest::newRow("a folder") << u"folder"_s;
+        QTest::newRow("an old compiled movie") << u"compiled"_s;
+        QTest::newRow("empty file") << u"empty file"_s;
+        QTest::newRow("binary file") << u"binary"_s;
     }
     void unplayableMovieLeavesTheViewEmpty()
     {
         QFETCH(QString, kind);
         QString path;
-        if (kind == "missing")
+        if (kind == u"missing"_s)
             path = m_dir.filePath(QStringLiteral("nowhere/none.swf"));
-        else if (kind == "folder")
+        else if (kind == u"folder"_s)
             path = m_dir.path();
-        else if (kind == "compiled")
-            path = movie("old.swf", QByteArray("CWS\x0a\x10\x00\x00\x00", 8) + QByteArray(200, 'x'));
-        else if (kind == "empty file")
-            path = movie("empty.swf", QByteArray());
-        else if (kind == "binary")
-            path = movie("bin.swf", QByteArray("<html>\0\1\2\3", 10));
+        else if (kind == u"compiled"_s)
+            path = movie(u"old.swf"_s, QByteArray("CWS\x0a\x10\x00\x00\x00", 8) + QByteArray(200, 'x'));
+        else if (kind == u"empty file"_s)
+            path = movie(u"empty.swf"_s, QByteArray());
+        else if (kind == u"binary"_s)
+            path = movie(u"bin.swf"_s, QByteArray("<html>\0\1\2\3", 10));
 
         MoviePlayer player;
         player.show();
         CommandLog log(&player);
         // A movie was playing before: the unplayable one replaces it, and its commands stop.
         player.setMovie(
-            movie("ticking.swf",
+            movie(u"ticking.swf"_s,
                   moviePage("setInterval(function () { fscommand('tick', ''); }, 20);", "<p>ticking</p>")));
         QVERIFY(player.waitForLoaded());
-        QVERIFY(!log.waitFor("tick").isNull());
+        QVERIFY(!log.waitFor(u"tick"_s).isNull());
 
         player.setMovie(path);
         QCOMPARE(player.Movie(), path);
@@ -221,9 +222,9 @@ private slots:
         log.clear();
         QTest::qWait(400);
         QVERIFY(log.entries().isEmpty());
-        QCOMPARE(player.GetVariable("document.title"), QString());
-        QCOMPARE(player.CallFunction(invoke("LoadBg", "x")), QString());
-        const QVariant body = player.evaluateJavaScript("document.body ? document.body.innerText : ''");
+        QCOMPARE(player.GetVariable(u"document.title"_s), QString());
+        QCOMPARE(player.CallFunction(invoke(u"LoadBg"_s, u"x"_s)), QString());
+        const QVariant body = player.evaluateJavaScript(u"document.body ? document.body.innerText : ''"_s);
         QCOMPARE(body.toString(), QString());
     }
 
@@ -280,8 +281,8 @@ private slots:
             QVERIFY(writeBytes(game.filePath(QStringLiteral("start.swf")), html));
             player.setMovie(game.filePath(QStringLiteral("start.swf")));
         }
-        const QString read = log.waitFor("Read");
-        QVERIFY(read == "2" || read == "37x21");
+        const QString read = log.waitFor(u"Read"_s);
+        QVERIFY(read == u"2"_s || read == u"37x21"_s);
     }
 
     void replacedMovieFallsSilent()
@@ -289,18 +290,18 @@ private slots:
         MoviePlayer player;
         player.show();
         CommandLog log(&player);
-        player.setMovie(movie("a.swf", moviePage("setInterval(function () { fscommand('A', ''); }, 5);")));
-        QVERIFY(!log.waitFor("A").isNull());
+        player.setMovie(movie(u"a.swf"_s, moviePage("setInterval(function () { fscommand('A', ''); }, 5);")));
+        QVERIFY(!log.waitFor(u"A"_s).isNull());
         player.setMovie(movie(
-            "b.swf",
+            u"b.swf"_s,
             moviePage(
                 "fscommand('B', 'start'); setTimeout(function () { fscommand('B', 'later'); }, 300);")));
-        QVERIFY(!log.waitFor("B").isNull());
+        QVERIFY(!log.waitFor(u"B"_s).isNull());
         QTRY_VERIFY_WITH_TIMEOUT(log.entries().contains(QStringLiteral("B|later")), 5000);
         const QStringList entries = log.entries();
         const qsizetype firstB = entries.indexOf(QStringLiteral("B|start"));
         QVERIFY(firstB >= 0);
-        QCOMPARE(entries.mid(firstB), (QStringList{"B|start", "B|later"}));
+        QCOMPARE(entries.mid(firstB), (QStringList{u"B|start"_s, u"B|later"_s}));
     }
 
     void callsWaitForTheMovieToLoad()
@@ -308,13 +309,13 @@ private slots:
         MoviePlayer player;
         player.show();
         player.setMovie(
-            movie("slowdef.swf", moviePage("var Bg = { _visible: false };"
-                                           "function Show() { Bg._visible = true; return 'ok'; }")));
+            movie(u"slowdef.swf"_s, moviePage("var Bg = { _visible: false };"
+                                              "function Show() { Bg._visible = true; return 'ok'; }")));
         // Straight after setting the movie, as a window does while it loads.
-        QCOMPARE(player.CallFunction("<invoke name=\"Show\" returntype=\"xml\"><arguments><string></string>"
-                                     "</arguments></invoke>"),
+        QCOMPARE(player.CallFunction(u"<invoke name=\"Show\" returntype=\"xml\"><arguments><string></string>"
+                                     "</arguments></invoke>"_s),
                  QStringLiteral("<string>ok</string>"));
-        QCOMPARE(player.GetVariable("Bg._visible"), QStringLiteral("true"));
+        QCOMPARE(player.GetVariable(u"Bg._visible"_s), QStringLiteral("true"));
     }
 
     void nothingReachesTheNetwork()
@@ -327,7 +328,7 @@ private slots:
         QVERIFY(player.view()->page()->profile()->isOffTheRecord());
         CommandLog log(&player);
         player.setMovie(movie(
-            "net.swf",
+            u"net.swf"_s,
             moviePage("var left = 4; function done(what) { fscommand('Blocked', what); if (--left === 0)"
                       " setTimeout(function () { location.href = '" +
                       url +
@@ -349,7 +350,7 @@ private slots:
         QVERIFY(!server.waitForNewConnection(1500));
         QVERIFY(!server.hasPendingConnections());
         // The refused navigation leaves the movie in place.
-        QCOMPARE(player.evaluateJavaScript("typeof fscommand").toString(), QStringLiteral("function"));
+        QCOMPARE(player.evaluateJavaScript(u"typeof fscommand"_s).toString(), QStringLiteral("function"));
     }
 
     // A stranger's movie: every way it might read a file outside its own folder gets nothing.
@@ -374,16 +375,16 @@ private slots:
     {
         QFETCH(QByteArray, how);
         QFETCH(QByteArray, target);
-        const QString secret = m_dir.filePath("secret.txt");
+        const QString secret = m_dir.filePath(u"secret.txt"_s);
         QVERIFY(writeBytes(secret, "TOP SECRET"));
-        const QString secretPng = m_dir.filePath("secret.png");
+        const QString secretPng = m_dir.filePath(u"secret.png"_s);
         QImage pic(5, 7, QImage::Format_RGB32);
         pic.fill(Qt::red);
         QVERIFY(pic.save(secretPng));
-        QTemporaryDir game(m_dir.filePath("hostile XXXXXX"));
-        QVERIFY(QDir().mkpath(game.filePath("data")));
-        QVERIFY(QFile::link(secret, game.filePath("data/leak.txt")));
-        QCOMPARE(::mkfifo(QFile::encodeName(game.filePath("data/pipe.xml")).constData(), 0600), 0);
+        QTemporaryDir game(m_dir.filePath(u"hostile XXXXXX"_s));
+        QVERIFY(QDir().mkpath(game.filePath(u"data"_s)));
+        QVERIFY(QFile::link(secret, game.filePath(u"data/leak.txt"_s)));
+        QCOMPARE(::mkfifo(QFile::encodeName(game.filePath(u"data/pipe.xml"_s)).constData(), 0600), 0);
         target.replace("SECRETPNG", QFile::encodeName(secretPng))
             .replace("SECRET", QFile::encodeName(secret));
 
@@ -403,14 +404,14 @@ private slots:
             script += "var i = new Image(); i.onload = function () { report('got:' + i.naturalWidth); };"
                       "i.onerror = function () { report('error'); }; i.src = '" +
                       target + "';";
-        QVERIFY(writeBytes(game.filePath("start.swf"), moviePage(script)));
+        QVERIFY(writeBytes(game.filePath(u"start.swf"_s), moviePage(script)));
         MoviePlayer player;
         player.show();
         CommandLog log(&player);
-        player.setMovie(game.filePath("start.swf"));
-        const QString read = log.waitFor("Read");
+        player.setMovie(game.filePath(u"start.swf"_s));
+        const QString read = log.waitFor(u"Read"_s);
         QVERIFY2(!read.isNull(), "the page never answered");
-        QVERIFY2(!read.startsWith("got:"), qPrintable(read));
+        QVERIFY2(!read.startsWith(u"got:"_s), qPrintable(read));
     }
 
     // WebRTC would carry data to any UDP port of the machine: the engine must send nothing.
@@ -437,7 +438,7 @@ private slots:
         player.show();
         CommandLog log(&player);
         player.setMovie(movie(
-            "rtc.swf",
+            u"rtc.swf"_s,
             moviePage("try { var pc = new RTCPeerConnection({ iceServers: [] }); pc.createDataChannel('d');"
                       "pc.createOffer().then(function (o) { return pc.setLocalDescription(o); })"
                       ".then(function () { return pc.setRemoteDescription({ type: 'answer', sdp: '" +
@@ -445,7 +446,7 @@ private slots:
                       "' }); }).then(function () { fscommand('Rtc', 'started'); },"
                       " function (e) { fscommand('Rtc', 'refused ' + e); });"
                       "} catch (e) { fscommand('Rtc', 'unavailable ' + e); }")));
-        const QString rtc = log.waitFor("Rtc");
+        const QString rtc = log.waitFor(u"Rtc"_s);
         QVERIFY(!rtc.isNull());
         // Connectivity checks start at once and repeat; none may arrive.
         QVERIFY2(!listener.waitForReadyRead(4000), qPrintable(rtc));
@@ -476,10 +477,10 @@ private slots:
         player.show();
         CommandLog log(&player);
         player.setMovie(
-            movie("sound.swf", moviePage("var a = new Audio('data/bgm.wav'); a.volume = 0.1;"
-                                         "a.play().then(function () { fscommand('Sound', 'playing'); },"
-                                         " function (e) { fscommand('Sound', e.name); });")));
-        QCOMPARE(log.waitFor("Sound"), QStringLiteral("playing"));
+            movie(u"sound.swf"_s, moviePage("var a = new Audio('data/bgm.wav'); a.volume = 0.1;"
+                                            "a.play().then(function () { fscommand('Sound', 'playing'); },"
+                                            " function (e) { fscommand('Sound', e.name); });")));
+        QCOMPARE(log.waitFor(u"Sound"_s), QStringLiteral("playing"));
     }
 };
 

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QWebEngineView>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QString stage(const QString& relative)
@@ -17,9 +19,12 @@ QString stage(const QString& relative)
 // The request the game-5 editor builds for the preview.
 QString loadBgRequest(QString path)
 {
-    path.replace('&', "&amp;").replace('<', "&lt;").replace('>', "&gt;").replace('"', "&quot;");
-    return "<invoke name=\"LoadBg\" returntype=\"xml\"><arguments><string>" + path +
-           "</string></arguments></invoke>";
+    path.replace(QLatin1Char('&'), u"&amp;"_s)
+        .replace(QLatin1Char('<'), u"&lt;"_s)
+        .replace(QLatin1Char('>'), u"&gt;"_s)
+        .replace(QLatin1Char('"'), u"&quot;"_s);
+    return u"<invoke name=\"LoadBg\" returntype=\"xml\"><arguments><string>"_s + path +
+           u"</string></arguments></invoke>"_s;
 }
 
 bool savePicture(const QString& path, int w, int h, const char* format)
@@ -49,7 +54,7 @@ class TestPlayerMovies : public QObject
         auto player = std::make_unique<MoviePlayer>();
         player->setFixedSize(200, 200);
         player->show();
-        player->setMovie(stage("LUMcreator/inc/BgPreview.swf"));
+        player->setMovie(stage(u"LUMcreator/inc/BgPreview.swf"_s));
         return player;
     }
 
@@ -62,10 +67,10 @@ private slots:
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");
         QTest::addColumn<QByteArray>("format");
-        QTest::newRow("PNG of 800 x 600") << "Bg.png" << 800 << 600 << QByteArray("PNG");
-        QTest::newRow("JPG of 640 x 480") << "Bg.jpg" << 640 << 480 << QByteArray("JPG");
-        QTest::newRow("tall picture") << "Bg.png" << 120 << 900 << QByteArray("PNG");
-        QTest::newRow("capital extension") << "BG.PNG" << 33 << 44 << QByteArray("PNG");
+        QTest::newRow("PNG of 800 x 600") << u"Bg.png"_s << 800 << 600 << QByteArray("PNG");
+        QTest::newRow("JPG of 640 x 480") << u"Bg.jpg"_s << 640 << 480 << QByteArray("JPG");
+        QTest::newRow("tall picture") << u"Bg.png"_s << 120 << 900 << QByteArray("PNG");
+        QTest::newRow("capital extension") << u"BG.PNG"_s << 33 << 44 << QByteArray("PNG");
         QTest::newRow("path with & < > quotes # % and Chinese")
             << QString::fromUtf8("老師 & \"學生\" <5> #1 100%/Bg's.png") << 300 << 200 << QByteArray("PNG");
     }
@@ -81,13 +86,14 @@ private slots:
         auto player = preview();
         CommandLog log(player.get());
         player->CallFunction(loadBgRequest(path));
-        QCOMPARE(log.waitFor("Success"), QStringLiteral("%1|%2").arg(width).arg(height));
-        QVERIFY(!log.has("Error"));
-        QCOMPARE(player->GetVariable("Bg._visible"), QStringLiteral("true"));
+        QCOMPARE(log.waitFor(u"Success"_s), QStringLiteral("%1|%2").arg(width).arg(height));
+        QVERIFY(!log.has(u"Error"_s));
+        QCOMPARE(player->GetVariable(u"Bg._visible"_s), QStringLiteral("true"));
         // Scaled to fit the 200 x 200 area, one side filling it.
         const QVariantList box =
             player
-                ->evaluateJavaScript("var b = document.getElementById('Bg'); [b.offsetWidth, b.offsetHeight]")
+                ->evaluateJavaScript(
+                    u"var b = document.getElementById('Bg'); [b.offsetWidth, b.offsetHeight]"_s)
                 .toList();
         QCOMPARE(box.size(), 2);
         QVERIFY(box[0].toInt() <= 200 && box[1].toInt() <= 200);
@@ -98,17 +104,17 @@ private slots:
     void previewAnswersErrorWhenNothingCanBeShown_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("empty path") << "empty";
-        QTest::newRow("missing picture") << "missing";
-        QTest::newRow("file that is no picture") << "text";
+        QTest::newRow("empty path") << u"empty"_s;
+        QTest::newRow("missing picture") << u"missing"_s;
+        QTest::newRow("file that is no picture") << u"text"_s;
     }
     void previewAnswersErrorWhenNothingCanBeShown()
     {
         QFETCH(QString, kind);
         QString path;
-        if (kind == "missing")
+        if (kind == u"missing"_s)
             path = m_dir.filePath(QStringLiteral("gone/Bg.png"));
-        if (kind == "text") {
+        if (kind == u"text"_s) {
             path = m_dir.filePath(QStringLiteral("fake/Bg.png"));
             QVERIFY(writeBytes(path, "not a picture"));
         }
@@ -119,13 +125,13 @@ private slots:
         CommandLog log(player.get());
         // A picture was shown before: the failed one takes its place, so nothing is shown.
         player->CallFunction(loadBgRequest(shown));
-        QCOMPARE(log.waitFor("Success"), QStringLiteral("50|40"));
-        QCOMPARE(player->GetVariable("Bg._visible"), QStringLiteral("true"));
+        QCOMPARE(log.waitFor(u"Success"_s), QStringLiteral("50|40"));
+        QCOMPARE(player->GetVariable(u"Bg._visible"_s), QStringLiteral("true"));
         log.clear();
         player->CallFunction(loadBgRequest(path));
-        QCOMPARE(log.waitFor("Error"), QStringLiteral(""));
-        QVERIFY(!log.has("Success"));
-        QCOMPARE(player->GetVariable("Bg._visible"), QStringLiteral("false"));
+        QCOMPARE(log.waitFor(u"Error"_s), QStringLiteral(""));
+        QVERIFY(!log.has(u"Success"_s));
+        QCOMPARE(player->GetVariable(u"Bg._visible"_s), QStringLiteral("false"));
     }
 
     void previewShowsANewPictureUnderTheSameName()
@@ -135,11 +141,11 @@ private slots:
         auto player = preview();
         CommandLog log(player.get());
         player->CallFunction(loadBgRequest(path));
-        QCOMPARE(log.waitFor("Success"), QStringLiteral("800|600"));
+        QCOMPARE(log.waitFor(u"Success"_s), QStringLiteral("800|600"));
         QVERIFY(savePicture(path, 320, 240, "PNG"));
         log.clear();
         player->CallFunction(loadBgRequest(path));
-        QCOMPARE(log.waitFor("Success"), QStringLiteral("320|240"));
+        QCOMPARE(log.waitFor(u"Success"_s), QStringLiteral("320|240"));
     }
 
     void launcherOpeningEndsWithinAFewSeconds()
@@ -150,12 +156,12 @@ private slots:
         CommandLog log(&player);
         QElapsedTimer t;
         t.start();
-        player.setMovie(stage("opening.swf"));
-        QVERIFY(!log.waitFor("END", 10000).isNull());
+        player.setMovie(stage(u"opening.swf"_s));
+        QVERIFY(!log.waitFor(u"END"_s, 10000).isNull());
         QVERIFY2(t.elapsed() >= 2000 && t.elapsed() <= 10000, qPrintable(QString::number(t.elapsed())));
-        QVERIFY(!log.has("LEFTCLICK"));
+        QVERIFY(!log.has(u"LEFTCLICK"_s));
         QTest::qWait(500);
-        QCOMPARE(log.entries(), QStringList{"END|"});
+        QCOMPARE(log.entries(), QStringList{u"END|"_s});
     }
 
     void launcherOpeningReportsAClick()
@@ -164,12 +170,12 @@ private slots:
         player.resize(1024, 768);
         player.show();
         CommandLog log(&player);
-        player.setMovie(stage("opening.swf"));
+        player.setMovie(stage(u"opening.swf"_s));
         QVERIFY(player.waitForLoaded());
         QTest::qWait(300);
         clickCentre(&player);
-        QVERIFY(!log.waitFor("LEFTCLICK", 3000).isNull());
-        QVERIFY(!log.has("END"));
+        QVERIFY(!log.waitFor(u"LEFTCLICK"_s, 3000).isNull());
+        QVERIFY(!log.has(u"END"_s));
     }
 
     void gameMoviesEndOnTheirOwnOrWhenTheLearnerActs_data()
@@ -180,7 +186,8 @@ private slots:
         for (int game = 1; game <= 5; ++game) {
             for (const char* kind : {"opening", "ending"}) {
                 for (const char* act : {"wait", "click", "key"})
-                    QTest::addRow("game %d %s, %s", game, kind, act) << game << QString(kind) << QString(act);
+                    QTest::addRow("game %d %s, %s", game, kind, act)
+                        << game << QString::fromLatin1(kind) << QString::fromLatin1(act);
             }
             // Escape during the opening leaves instead of starting the game.
             QTest::addRow("game %d opening, escape", game)
@@ -199,23 +206,23 @@ private slots:
         CommandLog log(&player);
         player.setMovie(stage(QStringLiteral("LUMcreator/data/game%1/data/%2.swf").arg(game).arg(kind)));
         QVERIFY(player.waitForLoaded());
-        QCOMPARE(player.GetVariable("document.title"), GameTitleOf(game));
+        QCOMPARE(player.GetVariable(u"document.title"_s), GameTitleOf(game));
         QElapsedTimer t;
         t.start();
-        if (act != "wait") {
+        if (act != u"wait"_s) {
             QTest::qWait(1000); // past the ending's guard against keys still being typed
             t.restart();
-            if (act == "click") {
+            if (act == u"click"_s) {
                 clickCentre(&player);
             } else {
                 player.view()->focusProxy()->setFocus();
                 QTest::keyClick(player.view()->focusProxy(),
-                                act == "escape" ? Qt::Key_Escape : Qt::Key_Space);
+                                act == u"escape"_s ? Qt::Key_Escape : Qt::Key_Space);
             }
         }
-        const QString command = act == "escape" ? QStringLiteral("QUIT") : QStringLiteral("END");
+        const QString command = act == u"escape"_s ? QStringLiteral("QUIT") : QStringLiteral("END");
         QVERIFY(!log.waitFor(command, 10000).isNull());
-        if (act != "wait")
+        if (act != u"wait"_s)
             QVERIFY2(t.elapsed() < 2000, qPrintable(QString::number(t.elapsed())));
         QTest::qWait(300);
         QCOMPARE(log.entries(), QStringList{command + QLatin1Char('|')});

@@ -8,6 +8,8 @@
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QByteArray kReporter =
@@ -95,23 +97,23 @@ private slots:
         QCOMPARE(FlashWindowInSlot(0), static_cast<QWidget*>(player->view()));
         click(player, Qt::RightButton);
         QTest::qWait(500);
-        QVERIFY(!log.has("down"));
-        QVERIFY(!log.has("contextmenu"));
+        QVERIFY(!log.has(u"down"_s));
+        QVERIFY(!log.has(u"contextmenu"_s));
         QVERIFY(!QApplication::activePopupWidget());
 
         // Left clicks and keys still reach the movie.
         click(player, Qt::LeftButton);
-        QCOMPARE(log.waitFor("down"), QStringLiteral("0"));
+        QCOMPARE(log.waitFor(u"down"_s), QStringLiteral("0"));
         renderWidget(player)->setFocus();
         QTest::keyClick(renderWidget(player), Qt::Key_A);
-        QCOMPARE(log.waitFor("key"), QStringLiteral("a"));
+        QCOMPARE(log.waitFor(u"key"_s), QStringLiteral("a"));
 
         UnhookFlashWindows(0, -1);
         QCOMPARE(FlashWindowInSlot(0), nullptr);
         log.clear();
         click(player, Qt::RightButton);
-        QCOMPARE(log.waitFor("down"), QStringLiteral("2"));
-        QVERIFY(!log.waitFor("contextmenu").isNull());
+        QCOMPARE(log.waitFor(u"down"_s), QStringLiteral("2"));
+        QVERIFY(!log.waitFor(u"contextmenu"_s).isNull());
         QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QMenu*>(QApplication::activePopupWidget()), 5000);
     }
 
@@ -125,21 +127,23 @@ private slots:
         HookFlashWindows(&host->window, 0, -1);
         CommandLog log(player);
         const QPoint at = renderWidget(player)->mapToGlobal(renderWidget(player)->rect().center());
-        QVERIFY(QProcess::execute("xdotool",
-                                  {"mousemove", QString::number(at.x()), QString::number(at.y())}) == 0);
+        QVERIFY(QProcess::execute(u"xdotool"_s,
+                                  {u"mousemove"_s, QString::number(at.x()), QString::number(at.y())}) == 0);
         QTest::qWait(100);
-        auto xclick = [](const char* button) { return QProcess::execute("xdotool", {"click", button}) == 0; };
+        auto xclick = [](const char* button) {
+            return QProcess::execute(u"xdotool"_s, {u"click"_s, QString::fromLatin1(button)}) == 0;
+        };
         QVERIFY(xclick("3"));
         QVERIFY(xclick("1"));
-        QCOMPARE(log.waitFor("down"), QStringLiteral("0"));
+        QCOMPARE(log.waitFor(u"down"_s), QStringLiteral("0"));
         QTest::qWait(200);
-        QCOMPARE(log.entries(), QStringList{"down|0"});
+        QCOMPARE(log.entries(), QStringList{u"down|0"_s});
         QVERIFY(!QApplication::activePopupWidget());
 
         UnhookFlashWindows(0, -1);
         log.clear();
         QVERIFY(xclick("3"));
-        QCOMPARE(log.waitFor("down"), QStringLiteral("2"));
+        QCOMPARE(log.waitFor(u"down"_s), QStringLiteral("2"));
         QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QMenu*>(QApplication::activePopupWidget()), 5000);
     }
 
@@ -154,9 +158,9 @@ private slots:
         QTest::qWait(100);
         click(player, Qt::RightButton);
         click(player, Qt::LeftButton);
-        QCOMPARE(log.waitFor("down"), QStringLiteral("0"));
+        QCOMPARE(log.waitFor(u"down"_s), QStringLiteral("0"));
         QTest::qWait(200);
-        QCOMPARE(log.entries(), QStringList{"down|0"});
+        QCOMPARE(log.entries(), QStringList{u"down|0"_s});
         QVERIFY(!QApplication::activePopupWidget());
     }
 
@@ -213,7 +217,7 @@ private slots:
             CommandLog log(p);
             click(p, Qt::RightButton);
             closePopups();
-            const bool reached = !log.waitFor("down", 1500).isNull();
+            const bool reached = !log.waitFor(u"down"_s, 1500).isNull();
             closePopups();
             QCOMPARE(reached, !hookedPlayers.contains(i));
         }

@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 // The editor refuses screens smaller than 1024 x 768, each checked on an X server of that size.
 class TestScreenCheck : public QObject
 {
@@ -41,9 +43,9 @@ private slots:
     {
         QTest::addColumn<QString>("size");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("exactly 1024 x 768 passes") << "1024x768" << true;
-        QTest::newRow("1024 x 600 is refused") << "1024x600" << false;
-        QTest::newRow("800 x 768 is refused") << "800x768" << false;
+        QTest::newRow("exactly 1024 x 768 passes") << u"1024x768"_s << true;
+        QTest::newRow("1024 x 600 is refused") << u"1024x600"_s << false;
+        QTest::newRow("800 x 768 is refused") << u"800x768"_s << false;
     }
     void screenSize()
     {
