@@ -117,6 +117,13 @@ QImage GameWindowBackground(int game)
         DrawCentredText(p, QRectF(808, 84, 112, 40), QStringLiteral("錄音"), LabelFont(16), Palette::Ink);
     }
 
+    if (game == 5) {
+        // Heads over the passage box (90, 128; 382 wide) and the background preview (513, 307; 200 wide).
+        DrawCentredText(p, QRectF(90, 84, 382, 40), QStringLiteral("詩文內容"), LabelFont(16), Palette::Ink);
+        DrawCentredText(p, QRectF(513, 84, 200, 40), QStringLiteral("遊戲背景圖片"), LabelFont(16),
+                        Palette::Ink);
+    }
+
     if (paging)
         Pill(p, QRectF(90, 686, 238, 48), 170);
     Pill(p, QRectF(528, 686, 192, 48), 170);
