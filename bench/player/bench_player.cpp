@@ -21,6 +21,8 @@
 #include <algorithm>
 #include <cstdio>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr int kRuns = 41;
@@ -84,7 +86,7 @@ public:
         QFile f(path);
         f.open(QIODevice::ReadOnly);
         m_page->setHtml(QString::fromUtf8(f.readAll()),
-                        QUrl::fromLocalFile(QFileInfo(path).absolutePath() + "/"));
+                        QUrl::fromLocalFile(QFileInfo(path).absolutePath() + u"/"_s));
         if (!ready)
             loop.exec();
         return ready ? t.nsecsElapsed() / 1e6 : -1;
@@ -148,12 +150,12 @@ qint64 peakMemoryKb()
 {
     QMap<qint64, qint64> parentOf;
     QMap<qint64, qint64> hwm;
-    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
+    for (const QString& entry : QDir(u"/proc"_s).entryList(QDir::Dirs)) {
         bool ok = false;
         const qint64 pid = entry.toLongLong(&ok);
         if (!ok)
             continue;
-        QFile status("/proc/" + entry + "/status");
+        QFile status(u"/proc/"_s + entry + u"/status"_s);
         if (!status.open(QIODevice::ReadOnly))
             continue;
         for (const QByteArray& line : status.readAll().split('\n')) {
@@ -177,7 +179,7 @@ qint64 peakMemoryKb()
 
 QString writeMovie(QTemporaryDir& dir)
 {
-    const QString path = dir.filePath("bench.swf");
+    const QString path = dir.filePath(u"bench.swf"_s);
     QFile f(path);
     f.open(QIODevice::WriteOnly);
     f.write(benchPage());
@@ -271,10 +273,10 @@ int main(int argc, char* argv[])
     if (args.value(0) == QLatin1String("mem"))
         return memoryOf(args.value(1));
 
-    const QByteArray timing = runSelf({"time"});
+    const QByteArray timing = runSelf({u"time"_s});
     const QList<double> med = numbersAfter(timing, "median_ms");
-    const QList<double> memPlayer = numbersAfter(runSelf({"mem", "player"}), "peak_kb");
-    const QList<double> memBare = numbersAfter(runSelf({"mem", "bare"}), "peak_kb");
+    const QList<double> memPlayer = numbersAfter(runSelf({u"mem"_s, u"player"_s}), "peak_kb");
+    const QList<double> memBare = numbersAfter(runSelf({u"mem"_s, u"bare"_s}), "peak_kb");
     if (med.size() != 2 || memPlayer.size() != 2 || memBare.size() != 2) {
         std::printf("benchmark run failed:\n%s\n", timing.constData());
         return 2;
