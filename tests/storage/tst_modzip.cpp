@@ -4,6 +4,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -558,11 +559,13 @@ private slots:
 
     void eventsRunWhileArchiving()
     {
-        // A large, poorly compressible recording keeps deflate busy long enough to see the event loop.
+        // A large recording of low entropy keeps deflate and inflate busy for many of the pump's
+        // 15 ms steps, on a fast machine too (a stored copy of random bytes unpacks in a few ms).
         const QString work = freshFolder(QStringLiteral("big"));
-        QByteArray noise(12 * 1024 * 1024, Qt::Uninitialized);
+        QByteArray noise(16 * 1024 * 1024, Qt::Uninitialized);
         QRandomGenerator generator(7);
-        generator.fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+        for (char& byte : noise)
+            byte = char(generator.bounded(16));
         writeBytes(work + QStringLiteral("/game2/0001.wav"), noise);
         int ticks = 0;
         QTimer timer;
@@ -570,14 +573,22 @@ private slots:
         connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
         timer.start();
         const QString archive = freshFolder(QStringLiteral("big-dest")) + QStringLiteral("/big.lum");
+        QElapsedTimer clock;
+        clock.start();
         QVERIFY(ZipFolder(work, archive, QString()));
+        const qint64 zipMs = clock.restart();
         const int duringZip = ticks;
         ticks = 0;
         QVERIFY(UnzipArchive(archive, freshFolder(QStringLiteral("big-out")), QString()));
+        const qint64 unzipMs = clock.elapsed();
         const int duringUnzip = ticks;
         timer.stop();
-        QVERIFY2(duringZip > 2, "no events ran while the archive was written");
-        QVERIFY2(duringUnzip > 0, "no events ran while the archive was unpacked");
+        QVERIFY2(
+            duringZip > 2,
+            qPrintable(QStringLiteral("no events ran while the archive was written (%1 ms)").arg(zipMs)));
+        QVERIFY2(
+            duringUnzip > 0,
+            qPrintable(QStringLiteral("no events ran while the archive was unpacked (%1 ms)").arg(unzipMs)));
     }
 };
 
