@@ -16,14 +16,7 @@
 
 namespace {
 
-PrivateFolderResult failure(PrivateFolderError kind, const QString& text)
-{
-    PrivateFolderResult result;
-    result.ok = false;
-    result.error = text;
-    result.kind = kind;
-    return result;
-}
+const auto failure = FailureOf<PrivateFolderResult, PrivateFolderError>;
 
 #ifdef Q_OS_UNIX
 

@@ -13,14 +13,7 @@
 
 namespace {
 
-FileReadResult failure(FileReadError kind, const QString& text)
-{
-    FileReadResult result;
-    result.ok = false;
-    result.error = text;
-    result.kind = kind;
-    return result;
-}
+const auto failure = FailureOf<FileReadResult, FileReadError>;
 
 } // namespace
 

@@ -13,3 +13,13 @@ struct Result
     static Result success() { return {}; }
     static Result failure(const QString& reason) { return {false, reason}; }
 };
+
+// A failed result of a type that adds a `kind` of failure to Result.
+template <class KindResult, class Kind> KindResult FailureOf(Kind kind, const QString& reason)
+{
+    KindResult result;
+    result.ok = false;
+    result.error = reason;
+    result.kind = kind;
+    return result;
+}
