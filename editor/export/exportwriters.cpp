@@ -3,6 +3,8 @@
 #include "core/modfso.h"
 #include "core/textfile.h"
 #include "core/typingxml.h"
+#include "export/browserexport.h"
+#include "export/scormpackage.h"
 #include "export/exportrules.h"
 
 #include <QDir>
@@ -79,7 +81,7 @@ ExportResult FinishFolder(int game, const ExportSources& sources, bool hasBgm, c
         if (ExportResult r = Copy(sources.BgmPath, folder + QStringLiteral("data/bgm.mp3")); !r)
             return r;
     }
-    return WriteDocument(ExportReadme(game), folder + QStringLiteral("README.txt"), QStringLiteral("說明檔"));
+    return WriteDocument(ExportReadme(game, ScormPackageName(folder)), folder + QStringLiteral("README.txt"), QStringLiteral("說明檔"));
 }
 
 // The plan of games 1 to 4: folders, movies, program, one maker per written question in order (each
@@ -121,6 +123,8 @@ ExportResult ExportQuestionList(int game, const ExportSources& sources, const QL
         !r)
         return r;
     if (ExportResult r = FinishFolder(game, sources, hasBgm, folder); !r)
+        return r;
+    if (ExportResult r = WriteBrowserForms(game, sources.GameDataPath, document, folder); !r)
         return r;
     bar.Finish();
     return ExportResult::success();
@@ -244,6 +248,8 @@ ExportResult ExportPassage(const ExportSources& given, const QString& passage, c
     if (ExportResult r = Copy(background, folder + QStringLiteral("data/") + graphic); !r)
         return r;
     if (ExportResult r = FinishFolder(5, sources, hasBgm, folder); !r)
+        return r;
+    if (ExportResult r = WriteBrowserForms(5, sources.GameDataPath, document, folder); !r)
         return r;
     bar.Finish();
     return ExportResult::success();
