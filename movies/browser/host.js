@@ -388,6 +388,7 @@
     },
   };
 
+  if (parts.title) document.title = parts.title;
   Platform.start();
   if (parts.opening) showFrame(parts.opening);
   else stage = 'playing';
