@@ -111,7 +111,7 @@ private slots:
         const QJsonObject game = result.value(u"game"_s).toObject();
         QCOMPARE(game.value(u"correct"_s).toInt(), 1);
         QCOMPARE(game.value(u"missed"_s).toInt(), 1);
-        const QString played = QJsonDocument(result.value(u"played"_s).toArray()).toJson();
+        const QString played = QString::fromUtf8(QJsonDocument(result.value(u"played"_s).toArray()).toJson());
         QVERIFY2(played.contains(u"/data/content/0001.mp3"_s), qPrintable(played));
         QVERIFY2(played.contains(u"/data/bgm.mp3"_s), qPrintable(played));
         QCOMPARE(seen.value(u"ending"_s).toString(), u"ending"_s);

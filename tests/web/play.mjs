@@ -116,6 +116,8 @@ function serve(root) {
 
 // ---------------------------------------------------------------- playing
 
+const began = Date.now();
+
 async function main() {
   const browser = new Browser();
   let server = null;
@@ -126,6 +128,7 @@ async function main() {
   }, 120000);
   try {
     const s = await browser.page();
+    if (process.env.LUM_TRACE) process.stderr.write(`${Date.now() - began} ms: attached\n`);
     // Every media element that really plays is noted, in this page and in its frames.
     await s('Page.addScriptToEvaluateOnNewDocument', {
       source: `(function(){window.__played=[];var p=HTMLMediaElement.prototype.play;HTMLMediaElement.prototype.play=function(){var el=this;el.addEventListener('playing',function(){var src=decodeURIComponent(el.currentSrc||el.src);if(window.__played.indexOf(src)<0)window.__played.push(src);});return p.apply(this,arguments);};})();`,
@@ -140,6 +143,7 @@ async function main() {
       game = "document.getElementById('sco').contentWindow";
     }
     await s('Page.navigate', { url });
+    if (process.env.LUM_TRACE) process.stderr.write(`${Date.now() - began} ms: navigated\n`);
 
     const evaluate = async (expr) => {
       const r = await s('Runtime.evaluate', { expression: expr, returnByValue: true });
@@ -149,6 +153,7 @@ async function main() {
     const state = () => evaluate(`(function(){try{var w=${game};return {stage:w.lumBrowserHost&&w.lumBrowserHost.stage(),game:w.gameState&&w.gameState(),text:w.document.body.innerText,played:w.__played}}catch(e){return null}})()`);
     const waitFor = async (what, test, ms = 20000) => {
       const until = Date.now() + ms;
+      if (process.env.LUM_TRACE) process.stderr.write(`${Date.now() - began} ms: ${what}\n`);
       for (;;) {
         const st = await state();
         if (st && test(st)) return st;
@@ -187,6 +192,9 @@ async function main() {
     await press('Escape');
     const ending = await waitFor('the ending', (st) => st.stage === 'ending' || st.stage === 'closed');
     out.ending = ending.stage;
+    // The ending takes keys once it has shown a moment (a key still held from the game must not skip it).
+    await sleep(1000);
+    await press('Enter');
     const closed = await waitFor('the closing screen', (st) => st.stage === 'closed', 15000);
     out.closing = { stage: closed.stage, text: closed.text };
     if (mode !== 'file') {
