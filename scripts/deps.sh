@@ -22,7 +22,8 @@ PACKAGES=(
 missing=()
 # Node.js runs the game-logic tests; the Debian package only when no node is installed yet.
 command -v node >/dev/null 2>&1 || PACKAGES+=(nodejs)
-# npm installs the browser tests' packages (tests/web); the Debian package only when no npm is installed yet.
+# npm installs the DOM parser those tests read XML with (tests/games/js/package.json) and the learning
+# platform's run-time of the browser tests (tests/web/package.json).
 command -v npm >/dev/null 2>&1 || PACKAGES+=(npm)
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -34,13 +35,4 @@ if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
-
-# The browser tests' packages, exactly as locked (npm checks each against the lock file's digest).
-WEB_TESTS="$(dirname "$0")/../tests/web"
-if [ ! -f "$WEB_TESTS/node_modules/.package-lock.json" ] ||
-   ! cmp -s <(sed -n '/"node_modules\//,$p' "$WEB_TESTS/package-lock.json") \
-            <(sed -n '/"node_modules\//,$p' "$WEB_TESTS/node_modules/.package-lock.json"); then
-  echo "Installing the browser tests' npm packages"
-  npm ci --prefix "$WEB_TESTS" --no-audit --no-fund --loglevel=error
 fi

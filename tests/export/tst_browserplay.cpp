@@ -82,9 +82,11 @@ private slots:
     // One export for every row: two questions, a recording on the first, music under both.
     void initTestCase()
     {
-        QVERIFY2(QFile::exists(kWeb + u"node_modules/scorm-again/dist/scorm12.js"_s),
-                 "scorm-again is not installed in tests/web (scripts/deps.sh installs it)");
-        QVERIFY2(QFile::exists(u"/usr/bin/chromium"_s), "chromium is not installed (scripts/deps.sh installs it)");
+        const QString modules = qEnvironmentVariable("LUM_WEB_MODULES", kWeb + u"node_modules"_s);
+        QVERIFY2(QFile::exists(modules + u"/scorm-again/dist/scorm12.js"_s),
+                 "scorm-again is not installed (the CTest fixture web_modules installs it)");
+        QVERIFY2(QFile::exists(qEnvironmentVariable("LUM_CHROMIUM", u"/usr/bin/chromium"_s)),
+                 "chromium is not installed (scripts/deps.sh installs it)");
         QVERIFY(WriteMp3(m_fixture.GameFolder() + u"bgm.mp3"_s, 6.0, 330));
         QVERIFY(WriteMp3(m_fixture.GameFolder() + u"0001.mp3"_s, 1.0, 440));
         ExportSources sources = m_fixture.Sources(4);

@@ -15,6 +15,8 @@ const here = dirname(fileURLToPath(import.meta.url));
 const [mode, folder, answersJson] = process.argv.slice(2);
 const answers = JSON.parse(answersJson || '[]');
 const browserPath = process.env.LUM_CHROMIUM || '/usr/bin/chromium';
+// The platform's run-time: from the modules the test set-up installed, else from an npm install here.
+const scormRuntime = join(process.env.LUM_WEB_MODULES || join(here, 'node_modules'), 'scorm-again/dist/scorm12.js');
 
 function fail(message) {
   process.stderr.write(message + '\n');
@@ -97,7 +99,7 @@ function serve(root) {
     const path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
     let file;
     if (path === '/harness.html') file = join(here, 'harness.html');
-    else if (path === '/scorm12.js') file = join(here, 'node_modules/scorm-again/dist/scorm12.js');
+    else if (path === '/scorm12.js') file = scormRuntime;
     else if (path.startsWith('/sco/')) {
       file = normalize(join(root, path.slice(5)));
       if (!file.startsWith(resolve(root))) file = '';
