@@ -258,7 +258,7 @@
   var style = document.createElement('style');
   style.textContent =
     '#lumOverlay{position:fixed;left:0;top:0;width:1024px;height:768px;border:0;z-index:2147483000;background:#000}' +
-    '#lumClosing{position:fixed;left:0;top:0;width:1024px;height:768px;z-index:2147483001;display:flex;' +
+    '#lumClosing{position:fixed;left:0;top:0;right:0;bottom:0;z-index:2147483001;display:flex;' +
     'flex-direction:column;align-items:center;justify-content:center;gap:18px;background:#223;color:#fff;' +
     'font-family:"Noto Sans CJK TC","Liberation Sans",sans-serif;text-align:center}' +
     '#lumClosing h1{font-size:44px;margin:0}#lumClosing p{font-size:22px;margin:0;opacity:.85}' +

@@ -6,7 +6,7 @@
 // out after it. Prints one JSON line of what was seen; the calling test judges it.
 import { spawn } from 'node:child_process';
 import { createServer } from 'node:http';
-import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { extname, join, normalize, resolve, dirname } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
@@ -172,6 +172,12 @@ async function main() {
       await s('Input.dispatchKeyEvent', { type: 'keyUp', key, code, windowsVirtualKeyCode: vk });
       await sleep(120);
     };
+    // LUM_SHOTS=<folder> keeps a picture of each screen, to look at what the learner sees.
+    const shot = async (name) => {
+      if (!process.env.LUM_SHOTS) return;
+      const { data } = await s('Page.captureScreenshot', { format: 'png' });
+      writeFileSync(join(process.env.LUM_SHOTS, `${mode}-${name}.png`), Buffer.from(data, 'base64'));
+    };
     const focusGame = () => evaluate(`(function(){var w=${game};w.focus();return true})()`);
 
     const out = {};
@@ -181,6 +187,7 @@ async function main() {
     await press('Enter');
     const start = await waitFor('the start screen', (st) => st.stage === 'playing' && st.game && st.game.screen === 'start');
     out.start = { screen: start.game.screen, total: start.game.total, text: start.text };
+    await shot('start');
     await focusGame();
     await press('Enter');
     for (let i = 0; i < answers.length; i++) {
@@ -189,6 +196,7 @@ async function main() {
     }
     const result = await waitFor('the result', (st) => st.game.screen === 'result', 60000);
     out.result = { game: result.game, played: result.played, text: result.text };
+    await shot('result');
     if (mode !== 'file') out.atResult = await evaluate('window.platformCalls.map(function(c){return c.name})');
     await focusGame();
     await press('Escape');
@@ -199,6 +207,7 @@ async function main() {
     await press('Enter');
     const closed = await waitFor('the closing screen', (st) => st.stage === 'closed', 15000);
     out.closing = { stage: closed.stage, text: closed.text };
+    await shot('closing');
     if (mode !== 'file') {
       out.calls = await evaluate('window.platformCalls');
       const keys = ['cmi.core.score.raw', 'cmi.core.score.min', 'cmi.core.score.max', 'cmi.core.lesson_status', 'cmi.interactions._count'];
