@@ -167,9 +167,10 @@
     return hs + ':' + two(m) + ':' + two(s) + '.' + two(cs % 100);
   }
 
-  // Responses and patterns are at most 255 characters in SCORM 1.2; a passage is one line.
+  // Responses and patterns are at most 255 characters in SCORM 1.2; a passage is typed without its line
+  // breaks, so it is given without them.
   function feedback(text) {
-    return Array.from(String(text || '').replace(/[\r\n]+/g, ' ')).slice(0, 255).join('');
+    return Array.from(String(text || '').replace(/[\r\n]+/g, '')).slice(0, 255).join('');
   }
 
   // ---------------------------------------------------------------- the round, watched for the report

@@ -77,6 +77,7 @@ class TestBrowserPlay : public QObject
     Q_OBJECT
 
     ExportFixture m_fixture{2};
+    ExportFixture m_passage{5};
 
 private slots:
     // One export for every row: two questions, a recording on the first, music under both.
@@ -97,6 +98,14 @@ private slots:
         const ExportResult r = ExportSlots(2, sources, questionSlots, m_fixture.Target(), {});
         QVERIFY2(r.ok, qPrintable(r.error));
         QVERIFY(Unpack(m_fixture.Target() + u"遊戲_001.zip"_s, m_fixture.Root() + u"platform/"_s));
+
+        // A game-5 passage over the installed default background, for the text rounds.
+        ExportSources passage = m_passage.Sources(0);
+        passage.GameDataPath = kStage + u"/LUMcreator/data/game5/"_s;
+        QVERIFY(QFile::copy(kStage + u"/LUMcreator/data/game5/bg.png"_s, m_passage.GameFolder() + u"Bg.png"_s));
+        const ExportResult p = ExportPassage(passage, u"春眠不覺曉\r\n處處聞啼鳥"_s, m_passage.Target(), {});
+        QVERIFY2(p.ok, qPrintable(p.error));
+        QVERIFY(Unpack(m_passage.Target() + u"遊戲_001.zip"_s, m_passage.Root() + u"platform/"_s));
     }
 
     // Opened from the file system: the opening, the start screen with both questions, a round with its
@@ -122,29 +131,37 @@ private slots:
 
     void reportsToThePlatform_data()
     {
+        QTest::addColumn<int>("game");
         QTest::addColumn<QJsonArray>("answers");
         QTest::addColumn<QString>("raw");
         QTest::addColumn<QString>("status");
         QTest::addColumn<QStringList>("responses");
         QTest::addColumn<QStringList>("results");
         QTest::newRow("one right, one run out after a wrong try: failed")
-            << QJsonArray{QJsonArray{u"m"_s, u"k"_s}, QJsonArray{u"x"_s, u"y"_s, u"z"_s}} << u"50"_s << u"failed"_s
+            << 2 << QJsonArray{QJsonArray{u"m"_s, u"k"_s}, QJsonArray{u"x"_s, u"y"_s, u"z"_s}} << u"50"_s << u"failed"_s
             << QStringList{u"mk"_s, u"xyz"_s} << QStringList{u"correct"_s, u"wrong"_s};
         QTest::newRow("both right, the second by its other code: passed")
-            << QJsonArray{QJsonArray{u"m"_s, u"k"_s}, QJsonArray{u"g"_s, u"d"_s, u"Enter"_s}} << u"100"_s
+            << 2 << QJsonArray{QJsonArray{u"m"_s, u"k"_s}, QJsonArray{u"g"_s, u"d"_s, u"Enter"_s}} << u"100"_s
             << u"passed"_s << QStringList{u"mk"_s, u"gd"_s} << QStringList{u"correct"_s, u"correct"_s};
+        // A passage is scored by its characters: 7 of 10 right and 3 typed wrong is 70, a pass.
+        QTest::newRow("a passage with three wrong characters: passed on its characters")
+            << 5 << QJsonArray{QJsonArray{QJsonObject{{u"text"_s, u"春眠不覺曉處一二三鳥"_s}}}} << u"70"_s
+            << u"passed"_s << QStringList{u"春眠不覺曉處一二三鳥"_s} << QStringList{u"wrong"_s};
     }
 
     // The unpacked package in a frame of the harness: what the scorm-again run-time received, in order.
     void reportsToThePlatform()
     {
+        QFETCH(int, game);
         QFETCH(QJsonArray, answers);
         QFETCH(QString, raw);
         QFETCH(QString, status);
         QFETCH(QStringList, responses);
         QFETCH(QStringList, results);
-        const QJsonObject seen = Play(u"platform"_s, m_fixture.Root() + u"platform/"_s, answers);
-        QCOMPARE(seen.value(u"start"_s).toObject().value(u"total"_s).toInt(), 2);
+        const int questions = int(results.size());
+        const ExportFixture& fixture = game == 5 ? m_passage : m_fixture;
+        const QJsonObject seen = Play(u"platform"_s, fixture.Root() + u"platform/"_s, answers);
+        QCOMPARE(seen.value(u"start"_s).toObject().value(u"total"_s).toInt(), questions);
 
         QStringList names;
         QMap<QString, QString> set;
@@ -162,7 +179,8 @@ private slots:
                 set[args.at(0).toString()] = args.at(1).toString();
                 lastSet = i;
             }
-            if (name == u"LMSCommit" && set.contains(u"cmi.interactions.1.result"_s) && commitAfterSets < 0)
+            if (name == u"LMSCommit" && set.contains(u"cmi.interactions.%1.result"_s.arg(questions - 1)) &&
+                commitAfterSets < 0)
                 commitAfterSets = i;
         }
         QCOMPARE(names.value(0), u"LMSInitialize"_s);
@@ -180,11 +198,13 @@ private slots:
         QCOMPARE(values.value(u"cmi.core.score.min"_s).toString(), u"0"_s);
         QCOMPARE(values.value(u"cmi.core.score.max"_s).toString(), u"100"_s);
         QCOMPARE(values.value(u"cmi.core.lesson_status"_s).toString(), status);
-        QCOMPARE(values.value(u"cmi.interactions._count"_s).toString(), u"2"_s);
+        QCOMPARE(values.value(u"cmi.interactions._count"_s).toString(), QString::number(questions));
         QVERIFY2(kTimespan.match(set.value(u"cmi.core.session_time"_s)).hasMatch(),
                  qPrintable(set.value(u"cmi.core.session_time"_s)));
-        const QStringList patterns{u"mk"_s, u"gpd"_s};
-        for (int n = 0; n < 2; ++n) {
+        // A passage's pattern is its text without the line breaks, as it is typed.
+        const QStringList patterns =
+            game == 5 ? QStringList{u"春眠不覺曉處處聞啼鳥"_s} : QStringList{u"mk"_s, u"gpd"_s};
+        for (int n = 0; n < questions; ++n) {
             const QString base = u"cmi.interactions.%1."_s.arg(n);
             QCOMPARE(set.value(base + u"id"_s), u"q%1"_s.arg(n + 1));
             QCOMPARE(set.value(base + u"type"_s), u"fill-in"_s);
@@ -194,7 +214,8 @@ private slots:
             QVERIFY2(kTimespan.match(set.value(base + u"latency"_s)).hasMatch(), qPrintable(set.value(base + u"latency"_s)));
         }
         // The second code of question 2 is a correct pattern too.
-        QCOMPARE(set.value(u"cmi.interactions.1.correct_responses.1.pattern"_s), u"gd"_s);
+        if (game == 2)
+            QCOMPARE(set.value(u"cmi.interactions.1.correct_responses.1.pattern"_s), u"gd"_s);
         QCOMPARE(seen.value(u"closing"_s).toObject().value(u"stage"_s).toString(), u"closed"_s);
     }
 };

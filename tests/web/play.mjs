@@ -2,8 +2,8 @@
 //   node play.mjs file <folder> <answers JSON>       index.html opened from the file system
 //   node play.mjs platform <folder> <answers JSON>   the unpacked package in a frame of harness.html, with
 //                                                    the scorm-again run-time as the platform's API
-// <answers JSON> lists, per question, the codes to type: a right code, or a wrong one to let the time run
-// out after it. Prints one JSON line of what was seen; the calling test judges it.
+// <answers JSON> lists, per question, what to type: keys (a right code, or a wrong one to let the time run
+// out after it), or {"text": ...} for text committed by an input method. Prints one JSON line of what was seen; the calling test judges it.
 import { spawn } from 'node:child_process';
 import { createServer } from 'node:http';
 import { mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
@@ -192,7 +192,11 @@ async function main() {
     await press('Enter');
     for (let i = 0; i < answers.length; i++) {
       await waitFor('question ' + (i + 1), (st) => st.game.screen === 'play' && st.game.questionIndex === i && st.game.phase === 'ask');
-      for (const k of answers[i]) await press(k);
+      for (const k of answers[i]) {
+        // Text the input method commits (games 4 and 5), or a key.
+        if (typeof k === 'object') await s('Input.insertText', { text: k.text });
+        else await press(k);
+      }
     }
     const result = await waitFor('the result', (st) => st.game.screen === 'result', 60000);
     out.result = { game: result.game, played: result.played, text: result.text };
