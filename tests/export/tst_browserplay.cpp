@@ -50,12 +50,14 @@ bool Unpack(const QString& zip, const QString& folder)
     return !names.isEmpty();
 }
 
-QJsonObject Play(const QString& mode, const QString& folder, const QJsonArray& answers)
+QJsonObject Play(const QString& mode, const QString& folder, const QJsonArray& answers,
+                 const QJsonArray& prompts = {})
 {
     QProcess node;
     node.setProcessChannelMode(QProcess::SeparateChannels);
     node.start(u"node"_s, {kWeb + u"play.mjs"_s, mode, folder,
-                           QString::fromUtf8(QJsonDocument(answers).toJson(QJsonDocument::Compact))});
+                           QString::fromUtf8(QJsonDocument(answers).toJson(QJsonDocument::Compact)),
+                           QString::fromUtf8(QJsonDocument(prompts).toJson(QJsonDocument::Compact))});
     if (!node.waitForFinished(150000)) {
         node.kill();
         node.waitForFinished();
@@ -112,7 +114,10 @@ private slots:
     // recording and music, the result, then the ending and the closing screen.
     void playsFromTheFileSystem()
     {
-        const QJsonObject seen = Play(u"file"_s, m_fixture.Target(), QJsonArray{QJsonArray{u"m"_s, u"k"_s}, QJsonArray{u"x"_s, u"y"_s, u"z"_s}});
+        const QJsonObject seen =
+            Play(u"file"_s, m_fixture.Target(),
+                 QJsonArray{QJsonArray{u"m"_s, u"k"_s}, QJsonArray{u"x"_s, u"y"_s, u"z"_s}},
+                 QJsonArray{u"data/content/0001.mp3"_s, QJsonValue()});
         QCOMPARE(seen.value(u"opening"_s).toString(), u"opening"_s);
         const QJsonObject start = seen.value(u"start"_s).toObject();
         QCOMPARE(start.value(u"screen"_s).toString(), u"start"_s);

@@ -1,7 +1,7 @@
 // Plays an exported game in Debian's chromium (headless), driven through the DevTools protocol over a pipe.
-//   node play.mjs file <folder> <answers JSON>       index.html opened from the file system
-//   node play.mjs platform <folder> <answers JSON>   the unpacked package in a frame of harness.html, with
-//                                                    the scorm-again run-time as the platform's API
+//   node play.mjs file <folder> <answers JSON> [<prompts JSON>]      index.html opened from the file system
+//   node play.mjs platform <folder> <answers JSON> [<prompts JSON>]  the unpacked package in a frame of
+//                                                    harness.html, with the scorm-again run-time as the API
 // <answers JSON> lists, per question, what to type: keys (a right code, or a wrong one to let the time run
 // out after it), or {"text": ...} for text committed by an input method. Prints one JSON line of what was seen; the calling test judges it.
 import { spawn } from 'node:child_process';
@@ -12,8 +12,10 @@ import { extname, join, normalize, resolve, dirname } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
 const here = dirname(fileURLToPath(import.meta.url));
-const [mode, folder, answersJson] = process.argv.slice(2);
+const [mode, folder, answersJson, promptsJson] = process.argv.slice(2);
 const answers = JSON.parse(answersJson || '[]');
+// Per question, the recording to hear before answering (a slow machine may start it late), or null.
+const prompts = JSON.parse(promptsJson || '[]');
 const browserPath = process.env.LUM_CHROMIUM || '/usr/bin/chromium';
 // The platform's run-time: from the modules the test set-up installed, else from an npm install here.
 const scormRuntime = join(process.env.LUM_WEB_MODULES || join(here, 'node_modules'), 'scorm-again/dist/scorm12.js');
@@ -192,6 +194,7 @@ async function main() {
     await press('Enter');
     for (let i = 0; i < answers.length; i++) {
       await waitFor('question ' + (i + 1), (st) => st.game.screen === 'play' && st.game.questionIndex === i && st.game.phase === 'ask');
+      if (prompts[i]) await waitFor('the prompt of question ' + (i + 1), (st) => (st.played || []).some((src) => src.endsWith(prompts[i])));
       for (const k of answers[i]) {
         // Text the input method commits (games 4 and 5), or a key.
         if (typeof k === 'object') await s('Input.insertText', { text: k.text });
