@@ -55,8 +55,9 @@ QString BrowserPage(int game, const BrowserParts& parts, const QString& typingXm
     QString host = parts.Host;
     host.replace(QStringLiteral("</script"), QStringLiteral("<\\/script"), Qt::CaseInsensitive);
 
-    const QString insert = QStringLiteral("<script type=\"application/json\" id=\"lumBrowserParts\">") + json +
-                           QStringLiteral("</script>\n<script>\n") + host + QStringLiteral("</script>\n");
+    const QString insert = QStringLiteral("<script type=\"application/json\" id=\"lumBrowserParts\">") +
+                           json + QStringLiteral("</script>\n<script>\n") + host +
+                           QStringLiteral("</script>\n");
     QString page = parts.Game;
     const qsizetype end = page.lastIndexOf(QStringLiteral("</body>"), -1, Qt::CaseInsensitive);
     if (end < 0)

@@ -34,10 +34,12 @@ QString ExportReadme(int game, const QString& package)
                             "或放到學校的網頁伺服器上。");
     lines << QStringLiteral("2. 用瀏覽器打開資料夾內的「index.html」（雙擊即可，不需要網絡或伺服器）。");
     lines << QStringLiteral("3. 遊戲同樣先播放開場動畫，然後逐題作答，最後顯示成績；離開後會顯示結束畫面。");
-    lines << QStringLiteral("   index.html 須與 data 資料夾放在一起，圖片、錄音和音樂才能播放。") << QString();
+    lines << QStringLiteral("   index.html 須與 data 資料夾放在一起，圖片、錄音和音樂才能播放。")
+          << QString();
     lines << QStringLiteral("上載到學習平台（SCORM 1.2）");
     lines << QStringLiteral("1. 資料夾內的「%1」是本遊戲的 SCORM 1.2 套件，請不要解壓。").arg(package);
-    lines << QStringLiteral("2. 在學習平台（例如 Moodle）的課程中新增「SCORM 套件」活動，上載這個 .zip 檔並儲存。");
+    lines << QStringLiteral(
+        "2. 在學習平台（例如 Moodle）的課程中新增「SCORM 套件」活動，上載這個 .zip 檔並儲存。");
     lines << QStringLiteral("3. 學生在平台上玩完一輪後，平台會記錄分數（0 至 100）、合格與否（合格分數 %1）、"
                             "用時及每一題的作答。")
                  .arg(ScormMasteryScore)
@@ -72,10 +74,12 @@ QString ExportReadme(int game, const QString& package)
                             "browser, or put it on the school's web server.");
     lines << QStringLiteral("2. Open \"index.html\" of the folder in the browser (a double-click will do; no "
                             "network or server is needed).");
-    lines << QStringLiteral("3. The game plays its opening, asks its questions one by one and shows the result; "
-                            "leaving shows a closing screen.");
-    lines << QStringLiteral("   Keep index.html beside the data folder, or the pictures, recordings and music "
-                            "cannot play.")
+    lines << QStringLiteral(
+        "3. The game plays its opening, asks its questions one by one and shows the result; "
+        "leaving shows a closing screen.");
+    lines << QStringLiteral(
+                 "   Keep index.html beside the data folder, or the pictures, recordings and music "
+                 "cannot play.")
           << QString();
     lines << QStringLiteral("Uploading to a learning platform (SCORM 1.2)");
     lines << QStringLiteral("1. \"%1\" in this folder is the game as a SCORM 1.2 package; do not unpack it.")

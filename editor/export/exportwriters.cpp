@@ -4,8 +4,8 @@
 #include "core/textfile.h"
 #include "core/typingxml.h"
 #include "export/browserexport.h"
-#include "export/scormpackage.h"
 #include "export/exportrules.h"
+#include "export/scormpackage.h"
 
 #include <QDir>
 
@@ -81,7 +81,8 @@ ExportResult FinishFolder(int game, const ExportSources& sources, bool hasBgm, c
         if (ExportResult r = Copy(sources.BgmPath, folder + QStringLiteral("data/bgm.mp3")); !r)
             return r;
     }
-    return WriteDocument(ExportReadme(game, ScormPackageName(folder)), folder + QStringLiteral("README.txt"), QStringLiteral("說明檔"));
+    return WriteDocument(ExportReadme(game, ScormPackageName(folder)), folder + QStringLiteral("README.txt"),
+                         QStringLiteral("說明檔"));
 }
 
 // The plan of games 1 to 4: folders, movies, program, one maker per written question in order (each

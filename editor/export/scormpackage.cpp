@@ -35,7 +35,8 @@ bool AddEntry(zip_t* archive, const QByteArray& name, zip_source_t* source)
 {
     if (!source)
         return false;
-    const zip_int64_t index = zip_file_add(archive, name.constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+    const zip_int64_t index =
+        zip_file_add(archive, name.constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
     if (index < 0) {
         zip_source_free(source);
         return false;
@@ -120,8 +121,8 @@ private:
         case ZIP_SOURCE_SEEK_WRITE: {
             if (!Flush())
                 return Fail(ZIP_ER_WRITE);
-            const zip_int64_t to =
-                zip_source_seek_compute_offset(zip_uint64_t(m_position), zip_uint64_t(m_size), data, len, &m_error);
+            const zip_int64_t to = zip_source_seek_compute_offset(zip_uint64_t(m_position),
+                                                                  zip_uint64_t(m_size), data, len, &m_error);
             if (to < 0)
                 return -1;
             m_position = to;
@@ -192,7 +193,8 @@ QString ScormManifest(int game, const QString& title, const QStringList& files, 
           << QStringLiteral("  <organizations default=\"%1-ORG\">").arg(id)
           << QStringLiteral("    <organization identifier=\"%1-ORG\">").arg(id)
           << QStringLiteral("      <title>%1</title>").arg(Escaped(title))
-          << QStringLiteral("      <item identifier=\"%1-ITEM\" identifierref=\"%1-SCO\" isvisible=\"true\">").arg(id)
+          << QStringLiteral("      <item identifier=\"%1-ITEM\" identifierref=\"%1-SCO\" isvisible=\"true\">")
+                 .arg(id)
           << QStringLiteral("        <title>%1</title>").arg(Escaped(GameTitleOf(game)))
           << QStringLiteral("        <adlcp:masteryscore>%1</adlcp:masteryscore>").arg(masteryScore)
           << QStringLiteral("      </item>") << QStringLiteral("    </organization>")
@@ -202,7 +204,8 @@ QString ScormManifest(int game, const QString& title, const QStringList& files, 
                  .arg(id);
     for (const QString& file : files)
         lines << QStringLiteral("      <file href=\"%1\"/>").arg(Href(file));
-    lines << QStringLiteral("    </resource>") << QStringLiteral("  </resources>") << QStringLiteral("</manifest>");
+    lines << QStringLiteral("    </resource>") << QStringLiteral("  </resources>")
+          << QStringLiteral("</manifest>");
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
@@ -210,7 +213,8 @@ ExportResult WriteScormPackage(int game, const QString& folder)
 {
     const QString target = folder + ScormPackageName(folder);
     const QStringList files = ScormPackageFiles(folder);
-    const QByteArray manifest = ScormManifest(game, QDir(folder).dirName(), files, ScormMasteryScore).toUtf8();
+    const QByteArray manifest =
+        ScormManifest(game, QDir(folder).dirName(), files, ScormMasteryScore).toUtf8();
     const auto failed = [&target](zip_t* archive) {
         if (archive)
             zip_discard(archive);

@@ -56,8 +56,9 @@ Manifest ReadManifest(const QByteArray& bytes)
         const auto name = reader.name();
         if (name == u"resource") {
             ++m.resources;
-            m.scormType = reader.attributes().value(u"http://www.adlnet.org/xsd/adlcp_rootv1p2"_s,
-                                                    u"scormtype"_s).toString();
+            m.scormType = reader.attributes()
+                              .value(u"http://www.adlnet.org/xsd/adlcp_rootv1p2"_s, u"scormtype"_s)
+                              .toString();
             m.href = reader.attributes().value(u"href"_s).toString();
         } else if (name == u"file") {
             m.files << reader.attributes().value(u"href"_s).toString();
@@ -86,7 +87,8 @@ private slots:
     {
         ExportFixture f(2);
         f.AddContent(u"0001.mp3"_s);
-        QVERIFY(ExportSlots(2, f.Sources(10), Slots({{1, u"天"_s, u"a,b"_s}, {4, u"地"_s, u"c"_s}}), f.Target(), {})
+        QVERIFY(ExportSlots(2, f.Sources(10), Slots({{1, u"天"_s, u"a,b"_s}, {4, u"地"_s, u"c"_s}}),
+                            f.Target(), {})
                     .ok);
         const QString page = QString::fromUtf8(ReadBytes(f.Target() + u"index.html"_s));
         const QJsonObject data = PageData(page);
@@ -136,7 +138,8 @@ private slots:
             f.AddContent(u"0001.mp3"_s);
             f.AddContent(u"0003.mp3"_s);
             f.AddMusic();
-            r = ExportSlots(2, f.Sources(10), Slots({{1, u"天"_s, u"a"_s}, {3, u"地"_s, u"c"_s}}), f.Target(), {});
+            r = ExportSlots(2, f.Sources(10), Slots({{1, u"天"_s, u"a"_s}, {3, u"地"_s, u"c"_s}}), f.Target(),
+                            {});
         } else {
             f.AddContent(u"Bg.png"_s, "PNG");
             r = ExportPassage(f.Sources(0), u"春眠不覺曉"_s, f.Target(), {});

@@ -104,7 +104,8 @@ private slots:
         // A game-5 passage over the installed default background, for the text rounds.
         ExportSources passage = m_passage.Sources(0);
         passage.GameDataPath = kStage + u"/LUMcreator/data/game5/"_s;
-        QVERIFY(QFile::copy(kStage + u"/LUMcreator/data/game5/bg.png"_s, m_passage.GameFolder() + u"Bg.png"_s));
+        QVERIFY(
+            QFile::copy(kStage + u"/LUMcreator/data/game5/bg.png"_s, m_passage.GameFolder() + u"Bg.png"_s));
         const ExportResult p = ExportPassage(passage, u"春眠不覺曉\r\n處處聞啼鳥"_s, m_passage.Target(), {});
         QVERIFY2(p.ok, qPrintable(p.error));
         QVERIFY(Unpack(m_passage.Target() + u"遊戲_001.zip"_s, m_passage.Root() + u"platform/"_s));
@@ -143,8 +144,8 @@ private slots:
         QTest::addColumn<QStringList>("responses");
         QTest::addColumn<QStringList>("results");
         QTest::newRow("one right, one run out after a wrong try: failed")
-            << 2 << QJsonArray{QJsonArray{u"m"_s, u"k"_s}, QJsonArray{u"x"_s, u"y"_s, u"z"_s}} << u"50"_s << u"failed"_s
-            << QStringList{u"mk"_s, u"xyz"_s} << QStringList{u"correct"_s, u"wrong"_s};
+            << 2 << QJsonArray{QJsonArray{u"m"_s, u"k"_s}, QJsonArray{u"x"_s, u"y"_s, u"z"_s}} << u"50"_s
+            << u"failed"_s << QStringList{u"mk"_s, u"xyz"_s} << QStringList{u"correct"_s, u"wrong"_s};
         QTest::newRow("both right, the second by its other code: passed")
             << 2 << QJsonArray{QJsonArray{u"m"_s, u"k"_s}, QJsonArray{u"g"_s, u"d"_s, u"Enter"_s}} << u"100"_s
             << u"passed"_s << QStringList{u"mk"_s, u"gd"_s} << QStringList{u"correct"_s, u"correct"_s};
@@ -179,7 +180,8 @@ private slots:
             const QJsonArray args = call.value(u"args"_s).toArray();
             names << name;
             QVERIFY2(call.value(u"error"_s).toString() == u"0"_s,
-                     qPrintable(name + u" "_s + args.at(0).toString() + u" error "_s + call.value(u"error"_s).toString()));
+                     qPrintable(name + u" "_s + args.at(0).toString() + u" error "_s +
+                                call.value(u"error"_s).toString()));
             if (name == u"LMSSetValue") {
                 set[args.at(0).toString()] = args.at(1).toString();
                 lastSet = i;
@@ -216,7 +218,8 @@ private slots:
             QCOMPARE(set.value(base + u"student_response"_s), responses.at(n));
             QCOMPARE(set.value(base + u"correct_responses.0.pattern"_s), patterns.at(n));
             QCOMPARE(set.value(base + u"result"_s), results.at(n));
-            QVERIFY2(kTimespan.match(set.value(base + u"latency"_s)).hasMatch(), qPrintable(set.value(base + u"latency"_s)));
+            QVERIFY2(kTimespan.match(set.value(base + u"latency"_s)).hasMatch(),
+                     qPrintable(set.value(base + u"latency"_s)));
         }
         // The second code of question 2 is a correct pattern too.
         if (game == 2)
