@@ -49,7 +49,10 @@ bool AddEntry(zip_t* archive, const QByteArray& name, zip_source_t* source)
 class PackageOutput
 {
 public:
-    explicit PackageOutput(const QString& path) : m_file(path) {}
+    explicit PackageOutput(const QString& path) : m_file(path) { zip_error_init(&m_error); }
+    ~PackageOutput() { zip_error_fini(&m_error); }
+    PackageOutput(const PackageOutput&) = delete;
+    PackageOutput& operator=(const PackageOutput&) = delete;
 
     static zip_int64_t Callback(void* self, void* data, zip_uint64_t len, zip_source_cmd_t cmd)
     {
@@ -145,7 +148,7 @@ private:
     }
 
     QSaveFile m_file;
-    zip_error_t m_error{};
+    zip_error_t m_error;
     QByteArray m_pending;
     qint64 m_pendingAt = 0;
     qint64 m_position = 0;
