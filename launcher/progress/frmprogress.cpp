@@ -1,11 +1,11 @@
-#include "frmprogress.h"
+#include "progress/frmprogress.h"
 
 #include "core/gametitles.h"
-#include "frmmain.h"
-#include "launcherstate.h"
-#include "launchgame.h"
+#include "menus/frmmain.h"
+#include "play/launchgame.h"
+#include "preparation/launcherstate.h"
 #include "progress/progresscsv.h"
-#include "roundkeeper.h"
+#include "progress/roundkeeper.h"
 #include "ui/messages.h"
 
 #include <QChart>

@@ -1,6 +1,6 @@
-#include "progressstore.h"
+#include "progress/progressstore.h"
 
-#include "reviewschedule.h"
+#include "progress/reviewschedule.h"
 
 #include <QAtomicInt>
 #include <QDir>

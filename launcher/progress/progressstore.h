@@ -1,6 +1,6 @@
 #pragma once
 #include "core/result.h"
-#include "roundrecord.h"
+#include "progress/roundrecord.h"
 
 #include <QDate>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "reviewschedule.h"
+#include "progress/reviewschedule.h"
 
 #include <QHash>
 #include <QSet>

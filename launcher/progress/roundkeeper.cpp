@@ -1,6 +1,6 @@
-#include "roundkeeper.h"
+#include "progress/roundkeeper.h"
 
-#include "launcherstate.h"
+#include "preparation/launcherstate.h"
 #include "ui/messages.h"
 
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "roundrecord.h"
+#include "progress/roundrecord.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

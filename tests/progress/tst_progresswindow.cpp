@@ -2,11 +2,11 @@
 // played with the real movie to its result reaches 我的進度 and both CSV files; a damaged history file lets
 // the game go on and is said once.
 #include "../launcher/launcherfixture.h"
-#include "frmmain.h"
-#include "frmsetgame.h"
-#include "frmshowswf.h"
-#include "launcherstate.h"
+#include "menus/frmmain.h"
+#include "menus/frmsetgame.h"
+#include "play/frmshowswf.h"
 #include "player/movieplayer.h"
+#include "preparation/launcherstate.h"
 #include "progress/frmprogress.h"
 #include "progress/progresscsv.h"
 #include "progress/roundkeeper.h"

@@ -1,10 +1,10 @@
-#include "frmmain.h"
+#include "menus/frmmain.h"
 
 #include "core/modfso.h"
-#include "frmsetgame.h"
-#include "launcherstate.h"
+#include "menus/frmsetgame.h"
+#include "preparation/launcherstate.h"
 #include "progress/frmprogress.h"
-#include "startup.h"
+#include "shell/startup.h"
 #include "ui/messages.h"
 
 #include <QProcess>

@@ -1,4 +1,4 @@
-#include "gamepreparation.h"
+#include "preparation/gamepreparation.h"
 
 #include "core/gamefolders.h"
 #include "core/modfso.h"
@@ -6,9 +6,9 @@
 #include "core/typingxml.h"
 #include "db/clssqldb.h"
 #include "db/codelookup.h"
+#include "preparation/questionsource.h"
+#include "preparation/scratchfolder.h"
 #include "progress/reviewschedule.h"
-#include "questionsource.h"
-#include "scratchfolder.h"
 
 namespace {
 
