@@ -17,6 +17,7 @@
 #include <QLineSeries>
 #include <QScatterSeries>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QValueAxis>
 
 namespace {
@@ -35,6 +36,8 @@ QLabel* Text(QWidget* parent, const QString& name, const QRect& place, int pixel
     font.setBold(bold);
     label->setFont(font);
     label->setStyleSheet(QStringLiteral("color: #2c4a5a; background: transparent;"));
+    // The background under the texts still drags the window.
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }
 
@@ -102,6 +105,7 @@ frmProgress::frmProgress() : MenuWindow(QStringLiteral("frmProgress"), QStringLi
     chartView->setRenderHint(QPainter::Antialiasing);
     chartView->setStyleSheet(QStringLiteral("background: transparent;"));
     chartView->setAttribute(Qt::WA_TransparentForMouseEvents);
+    chartView->setFocusPolicy(Qt::NoFocus);
     lblEmpty = Text(this, QStringLiteral("lblEmpty"), QRect(80, 300, 520, 80), 20);
     lblEmpty->setAlignment(Qt::AlignCenter);
 
@@ -125,6 +129,8 @@ frmProgress::frmProgress() : MenuWindow(QStringLiteral("frmProgress"), QStringLi
         }
     }
     ShowGame(m_game);
+    // A history that cannot be read is said once, over this window.
+    QTimer::singleShot(0, this, [this] { RoundKeeper::Instance().TellTrouble(this); });
 }
 
 frmProgress::~frmProgress()
@@ -166,8 +172,11 @@ void frmProgress::Refresh()
     }
     if (m_history.games.size() != 5) {
         m_history.games.clear();
-        for (int game = 1; game <= 5; ++game)
-            m_history.games.append(GameProgress{game});
+        for (int game = 1; game <= 5; ++game) {
+            GameProgress empty;
+            empty.game = game;
+            m_history.games.append(empty);
+        }
     }
 }
 

@@ -194,10 +194,17 @@ Result ProgressStore::recordRound(const RoundRecord& round)
     answer.prepare(
         QStringLiteral("INSERT INTO answers(round_id, position, asked, expected, tries, typed, result,"
                        " time_ms) VALUES(?, ?, ?, ?, ?, ?, ?, ?)"));
-    miss.prepare(QStringLiteral("INSERT INTO item_misses(learner, game, item, misses) VALUES(?, ?, ?, 1)"
-                                " ON CONFLICT(learner, game, item) DO UPDATE SET misses = misses + 1"));
-    slip.prepare(QStringLiteral("INSERT INTO key_slips(learner, game, key, slips) VALUES(?, ?, ?, 1)"
-                                " ON CONFLICT(learner, game, key) DO UPDATE SET slips = slips + 1"));
+    // A row made when missing, then counted up: plain statements, since in the launcher the SQLite of the
+    // web engine may serve Qt's driver, and it takes no upsert.
+    QSqlQuery addMiss(db), addSlip(db);
+    addMiss.prepare(
+        QStringLiteral("INSERT OR IGNORE INTO item_misses(learner, game, item, misses) VALUES(?, ?, ?, 0)"));
+    miss.prepare(QStringLiteral(
+        "UPDATE item_misses SET misses = misses + 1 WHERE learner = ? AND game = ? AND item = ?"));
+    addSlip.prepare(
+        QStringLiteral("INSERT OR IGNORE INTO key_slips(learner, game, key, slips) VALUES(?, ?, ?, 0)"));
+    slip.prepare(
+        QStringLiteral("UPDATE key_slips SET slips = slips + 1 WHERE learner = ? AND game = ? AND key = ?"));
     readCard.prepare(
         QStringLiteral("SELECT box, due FROM review WHERE learner = ? AND game = ? AND item = ?"));
     writeCard.prepare(
@@ -220,19 +227,23 @@ Result ProgressStore::recordRound(const RoundRecord& round)
         if (a.asked.isEmpty() || a.result == AnswerResult::Skipped)
             continue;
         if (IsMiss(a.result)) {
-            miss.addBindValue(Bound(round.learner));
-            miss.addBindValue(round.game);
-            miss.addBindValue(Bound(a.asked));
-            if (!miss.exec())
-                return abort(miss);
+            for (QSqlQuery* q : {&addMiss, &miss}) {
+                q->addBindValue(Bound(round.learner));
+                q->addBindValue(round.game);
+                q->addBindValue(Bound(a.asked));
+                if (!q->exec())
+                    return abort(*q);
+            }
         }
         if (round.game <= 3) {
             for (const QString& key : MistypedKeys(a)) {
-                slip.addBindValue(Bound(round.learner));
-                slip.addBindValue(round.game);
-                slip.addBindValue(key);
-                if (!slip.exec())
-                    return abort(slip);
+                for (QSqlQuery* q : {&addSlip, &slip}) {
+                    q->addBindValue(Bound(round.learner));
+                    q->addBindValue(round.game);
+                    q->addBindValue(key);
+                    if (!q->exec())
+                        return abort(*q);
+                }
             }
         }
         if (round.game != 2 && round.game != 3)

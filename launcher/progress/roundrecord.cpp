@@ -45,7 +45,7 @@ bool ParseRoundReport(const QString& json, RoundRecord& round, QString& reason)
     r.missed = o.value(u"missed").toInt();
     r.accuracy = o.value(u"accuracy").toDouble();
     r.speed = o.value(u"speed").toDouble();
-    r.timeMs = o.value(u"timeMs").toInteger();
+    r.timeMs = qMax<qint64>(0, qRound64(o.value(u"timeMs").toDouble()));
     const QJsonArray items = o.value(u"items").toArray();
     for (const QJsonValue& v : items) {
         const QJsonObject item = v.toObject();
@@ -56,7 +56,7 @@ bool ParseRoundReport(const QString& json, RoundRecord& round, QString& reason)
         for (const QJsonValue& t : item.value(u"tries").toArray())
             a.tries.append(t.toString());
         a.result = AnswerResultFromName(item.value(u"result").toString());
-        a.timeMs = qMax<qint64>(0, item.value(u"ms").toInteger());
+        a.timeMs = qMax<qint64>(0, qRound64(item.value(u"ms").toDouble()));
         r.answers.append(a);
     }
     r.questions = o.value(u"questions").toInt(int(r.answers.size()));

@@ -26,6 +26,7 @@ class tst_progressstore : public QObject
     Q_OBJECT
 private slots:
     void keepsRoundWithAnswers();
+    void keepsMovieReport();
     void learnersKeptApart();
     void bestAndLast();
     void reviewThroughRounds();
@@ -108,6 +109,34 @@ void tst_progressstore::keepsRoundWithAnswers()
     QCOMPARE(rounds.at(0).voice, QStringLiteral("MAND"));
     QCOMPARE(rounds.at(0).answers.at(2).tries, (QStringList{QStringLiteral("ma"), QStringLiteral("x")}));
     QCOMPARE(rounds.at(0).answers.at(8).result, AnswerResult::Missed);
+}
+
+void tst_progressstore::keepsMovieReport()
+{
+    // As the game movie hands a round over: a wrong try, a question that ran out of time, one not reached.
+    const QString report = QStringLiteral(
+        "{\"game\":2,\"finished\":false,\"questions\":3,\"right\":1,\"wrong\":1,\"missed\":1,\"accuracy\":33,"
+        "\"speed\":41,\"timeMs\":12345.5,\"items\":["
+        "{\"asked\":\"一\",\"answer\":\"m\",\"typed\":\"m\",\"tries\":[\"x\"],\"result\":\"corrected\",\"ms\":2300},"
+        "{\"asked\":\"二\",\"answer\":\"mm\",\"typed\":\"\",\"tries\":[],\"result\":\"missed\",\"ms\":10000},"
+        "{\"asked\":\"三\",\"answer\":\"mmm\",\"typed\":\"\",\"tries\":[],\"result\":\"skipped\",\"ms\":0}]}");
+    RoundRecord round;
+    QString reason;
+    QVERIFY2(ParseRoundReport(report, round, reason), qPrintable(reason));
+    round.playedAt = Morning;
+    ProgressStore store(m_dir.filePath(QStringLiteral("report.sqlite")));
+    VERIFY_OK(store.recordRound(round));
+    QList<RoundRecord> rounds;
+    VERIFY_OK(store.readRounds(rounds));
+    QCOMPARE(rounds.size(), 1);
+    QVERIFY(!rounds.at(0).finished);
+    QCOMPARE(rounds.at(0).timeMs, 12346);
+    QCOMPARE(rounds.at(0).answers.size(), 3);
+    QCOMPARE(rounds.at(0).answers.at(0).tries, QStringList{QStringLiteral("x")});
+    QCOMPARE(rounds.at(0).answers.at(2).result, AnswerResult::Skipped);
+    QStringList due;
+    VERIFY_OK(store.dueItems(QString(), 2, Morning.date(), due));
+    QCOMPARE(due, (QStringList{QStringLiteral("一"), QStringLiteral("二")}));
 }
 
 void tst_progressstore::learnersKeptApart()

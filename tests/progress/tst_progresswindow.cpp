@@ -73,7 +73,10 @@ MenuWindow* visibleMenu(const QString& name)
 // Two letters per character, so every code is typed with the letter keys.
 QString codeOf(int i)
 {
-    return QString{QChar(u'a' + i % 26), QChar(u'a' + (i * 7 + 3) % 26)};
+    QString code;
+    code += QChar(u'a' + i % 26);
+    code += QChar(u'a' + (i * 7 + 3) % 26);
+    return code;
 }
 
 QStringList csvLines(const QString& path)
@@ -181,8 +184,8 @@ void tst_progresswindow::playedRoundReachesProgressAndCsv()
     QStringList asked, answers;
     while (!reader.atEnd())
         if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"question") {
-            asked << reader.attributes().value(u"qn").toString();
-            answers << reader.attributes().value(u"ans").toString().section(u'|', 0, 0);
+            asked << reader.attributes().value(u"qn"_s).toString();
+            answers << reader.attributes().value(u"ans"_s).toString().section(u'|', 0, 0);
         }
     QCOMPARE(asked.size(), 20);
 
@@ -204,7 +207,8 @@ void tst_progresswindow::playedRoundReachesProgressAndCsv()
     QTRY_COMPARE_WITH_TIMEOUT(gameState().value(u"screen").toString(), u"result"_s, 20000);
     shot(u"1-result"_s);
     QList<RoundRecord> rounds;
-    QTRY_VERIFY_WITH_TIMEOUT(RoundKeeper::Instance().Store().readRounds(rounds) && rounds.size() == 1, 5000);
+    QTRY_VERIFY2_WITH_TIMEOUT(RoundKeeper::Instance().Store().readRounds(rounds) && rounds.size() == 1,
+                              qPrintable(RoundKeeper::Instance().Trouble()), 5000);
     QCOMPARE(rounds.at(0).game, 2);
     QCOMPARE(rounds.at(0).answers.size(), 20);
     QCOMPARE(rounds.at(0).missed, 1);
@@ -249,6 +253,8 @@ void tst_progresswindow::playedRoundReachesProgressAndCsv()
 
     tapKey(progress, Qt::Key_9);
     QTRY_VERIFY(visibleMenu(u"frmMain"_s));
+    QTest::qWait(300);
+    shot(u"3-main-menu"_s);
 }
 
 void tst_progresswindow::damagedHistoryIsSaidOnce()
