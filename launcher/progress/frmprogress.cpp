@@ -240,6 +240,7 @@ void frmProgress::ShowChart(const GameProgress& g)
     auto* perMinute = new QValueAxis;
     perMinute->setRange(0, std::ceil(fastest * 1.15 / 10) * 10);
     perMinute->setLabelFormat(QStringLiteral("%d"));
+    perMinute->applyNiceNumbers();
     perMinute->setTitleText(SpeedUnit(g.game));
     chart->addAxis(rounds, Qt::AlignBottom);
     chart->addAxis(percent, Qt::AlignLeft);
