@@ -17,6 +17,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QElapsedTimer>
+#include <QInputDialog>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
@@ -108,6 +109,7 @@ private slots:
     void cleanup();
     void playedRoundReachesProgressAndCsv();
     void damagedHistoryIsSaidOnce();
+    void whoIsPlayingKeepsHistoriesApart();
 
 private:
     QJsonObject gameState();
@@ -293,6 +295,39 @@ void tst_progresswindow::damagedHistoryIsSaidOnce()
     QCOMPARE(boxes.texts.size(), 1);
     QVERIFY(damaged.open(QIODevice::ReadOnly));
     QCOMPARE(damaged.readAll(), QByteArray(8192, 'x'));
+}
+
+void tst_progresswindow::whoIsPlayingKeepsHistoriesApart()
+{
+    const QString report = u"{\"game\":3,\"finished\":true,\"questions\":1,\"missed\":1,\"accuracy\":0,"
+                           u"\"items\":[{\"asked\":\"中文\",\"answer\":\"lyk\",\"result\":\"missed\"}]}"_s;
+    RoundKeeper& keeper = RoundKeeper::Instance();
+    keeper.KeepRound(report); // played before anyone said who is playing: the account's
+    frmProgress* progress = frmProgress::Load();
+    progress->ShowAt(QPoint(0, 0));
+    QVERIFY(QTest::qWaitForWindowExposed(progress));
+    QCOMPARE(progress->ShownGame(), 3);
+    QCOMPARE(progress->History().games.at(2).rounds, 1);
+
+    // Keypad 1 asks who is playing; the answer is typed and confirmed.
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, this, [] {
+        if (auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) {
+            dialog->setTextValue(u"3A 12"_s);
+            dialog->accept();
+        }
+    });
+    answer.start(20);
+    tapKey(progress, Qt::Key_1);
+    QTRY_COMPARE(progress->lblLearner->text(), u"學習者：3A 12"_s);
+    QCOMPARE(progress->History().games.at(2).rounds, 0);
+    keeper.KeepRound(report);
+    keeper.KeepRound(report);
+    progress->Refresh();
+    QCOMPARE(progress->History().games.at(2).rounds, 2);
+    QString stored;
+    QVERIFY(keeper.Store().readLearner(stored));
+    QCOMPARE(stored, u"3A 12"_s);
 }
 
 int main(int argc, char* argv[])
