@@ -75,8 +75,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION "education")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${LUM_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Cangjie typing games for schools")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Cangjie typing games for schools
-Five typing games with which learners practise the Cangjie input codes of
+# CPack puts the summary above this text as the synopsis line.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Five typing games with which learners practise the Cangjie input codes of
 Traditional Chinese: stroke shapes, single characters, phrases, sentences and
 classical passages, with spoken prompts in Cantonese and Mandarin. The
 learner's launcher (lum-menu) is driven by the mouse or the numeric keypad;
@@ -84,9 +84,33 @@ the teachers' editor (lum-creator) fills the questions, records prompts and
 exports standalone game folders.")
 # Libraries come from dpkg-shlibdeps; these are what the programs load or use without linking them: the
 # web engine's helper process, the media back end and its MP3 decoder, the sound server client, fonts.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
+set(LUM_PACKAGE_RUNTIME_DEPENDS
   "libqt6webenginecore6-bin, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, libpulse0, fonts-noto-cjk, fonts-arphic-ukai, fonts-liberation2")
+# dpkg-shlibdeps runs on the staged programs when they are linked, not in CPack, whose own discovery
+# starts `file` once per packaged file (thousands of prompts) and so makes every package build slow.
+find_program(LUM_DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(NOT LUM_DPKG_SHLIBDEPS)
+  lum_missing("dpkg-shlibdeps" dpkg-dev)
+endif()
+set(_lum_shlibs "${_lum_pkg_out}/shlibs.depends")
+function(_lum_package_shlibdeps)
+  get_property(programs GLOBAL PROPERTY LUM_STAGED_PROGRAMS)
+  set(files)
+  foreach(program IN LISTS programs)
+    list(APPEND files "$<TARGET_FILE:${program}>")
+  endforeach()
+  add_custom_command(OUTPUT "${_lum_shlibs}"
+    COMMAND sh "${_lum_pkg_src}/shlibdeps.sh" "${_lum_pkg_out}/shlibdeps" "${_lum_shlibs}" ${files}
+    DEPENDS ${programs} "${_lum_pkg_src}/shlibdeps.sh" VERBATIM)
+  add_custom_target(package_shlibdeps ALL DEPENDS "${_lum_shlibs}")
+endfunction()
+cmake_language(DEFER DIRECTORY "${PROJECT_SOURCE_DIR}" CALL _lum_package_shlibdeps)
+file(CONFIGURE OUTPUT "${_lum_pkg_out}/CPackProject.cmake" CONTENT [[
+# Read by cpack: the run-time packages plus the libraries the build found for the programs.
+file(STRINGS "@_lum_shlibs@" _lum_shlibs LIMIT_COUNT 1)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "@LUM_PACKAGE_RUNTIME_DEPENDS@, ${_lum_shlibs}")
+]] @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE "${_lum_pkg_out}/CPackProject.cmake")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pulseaudio | pipewire-pulse")
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

@@ -6,6 +6,8 @@
 option(LUM_STRIP_STAGE "Strip debugging data from the staged programs (OFF keeps it for a debugger)" ON)
 function(lum_stage_executable target subdir)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${LUM_STAGE}/${subdir}")
+  # The package's library dependencies are computed from every staged program.
+  set_property(GLOBAL APPEND PROPERTY LUM_STAGED_PROGRAMS ${target})
   if(LUM_STRIP_STAGE AND CMAKE_STRIP)
     # The same sections Debian's own packaging removes from programs.
     add_custom_command(TARGET ${target} POST_BUILD

@@ -42,7 +42,7 @@ dpkg-deb --field "$deb" Package Version Section Maintainer Depends
 
 echo "== lintian"
 # Errors fail the test; every warning that stays must be listed, with its reason, in the README.
-lintian --no-tag-display-limit "$deb" >"$work/lintian.txt" 2>&1 || { cat "$work/lintian.txt"; fail "lintian reports errors"; }
+lintian --tag-display-limit 0 "$deb" >"$work/lintian.txt" 2>&1 || { cat "$work/lintian.txt"; fail "lintian reports errors"; }
 cat "$work/lintian.txt"
 while read -r tag; do
   grep -q -- "\`$tag\`" "$source/README.md" || fail "lintian warning $tag is neither fixed nor listed in README.md"
