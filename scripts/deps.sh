@@ -15,6 +15,7 @@ PACKAGES=(
   xvfb xauth x11-utils xdotool imagemagick libxcb1-dev
   pulseaudio pulseaudio-utils gstreamer1.0-plugins-good gstreamer1.0-plugins-base
   zip unzip
+  dpkg-dev lintian
   dbus dbus-x11
 )
 
