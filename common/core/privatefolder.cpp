@@ -25,6 +25,12 @@ QString errnoText()
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
+// The one owner check: the entry belongs to the user running the program.
+bool ownedByUser(const struct stat& st)
+{
+    return st.st_uid == ::geteuid();
+}
+
 class Fd
 {
 public:
@@ -82,7 +88,7 @@ bool emptyFolderAt(int dirFd, const QString& shownPath, QString* errText)
                 return false;
             }
             // A read-only folder of ours would keep its entries; it is opened up first.
-            if (st.st_uid == ::geteuid())
+            if (ownedByUser(st))
                 ::fchmod(sub.get(), S_IRWXU);
             if (!emptyFolderAt(sub.get(), shown, errText))
                 return false;
@@ -122,7 +128,7 @@ PrivateFolderResult prepare(const QString& path)
     if (::fstat(folder.get(), &st) != 0)
         return failure(PrivateFolderError::CannotCreate,
                        QStringLiteral("Cannot inspect \"%1\": %2").arg(path, errnoText()));
-    if (st.st_uid != ::geteuid())
+    if (!ownedByUser(st))
         return failure(PrivateFolderError::ForeignOwner,
                        QStringLiteral("\"%1\" belongs to another user (%2).").arg(path).arg(st.st_uid));
     if ((st.st_mode & 07777) != S_IRWXU && ::fchmod(folder.get(), S_IRWXU) != 0)
@@ -161,4 +167,17 @@ PrivateFolderResult PreparePrivateFolder(const QString& path)
             PrivateFolderError::NoPath,
             QStringLiteral("The folder \"%1\" does not exist.").arg(QFileInfo(clean).absolutePath()));
     return prepare(clean);
+}
+
+bool IsOwnFolder(const QString& path)
+{
+#ifdef Q_OS_UNIX
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    return S_ISDIR(st.st_mode) && ownedByUser(st);
+#else
+    const QFileInfo info(path);
+    return info.isDir() && !info.isSymLink();
+#endif
 }

@@ -24,3 +24,7 @@ struct PrivateFolderResult : Result
 // is never followed); a folder of this user is emptied without following any link inside it and set
 // to mode 0700; a folder of another user is refused. The parent folder must exist.
 PrivateFolderResult PreparePrivateFolder(const QString& path);
+
+// True when the path itself (a link is not followed) is a folder owned by the user running the program.
+// On systems without file owners every existing folder that is not a link counts as one's own.
+bool IsOwnFolder(const QString& path);

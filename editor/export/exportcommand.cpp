@@ -6,8 +6,8 @@
 #include "export/exportwriters.h"
 #include "games/gamewindow.h"
 #include "shell/editorstate.h"
-#include "shell/frmloading.h"
 #include "ui/dialogs.h"
+#include "ui/frmloading.h"
 #include "ui/messages.h"
 
 #include <QApplication>

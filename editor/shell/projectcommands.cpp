@@ -3,9 +3,9 @@
 #include "core/modfso.h"
 #include "games/gamewindow.h"
 #include "shell/editorstate.h"
-#include "shell/frmloading.h"
 #include "shell/frmmain.h"
 #include "shell/projectarchive.h"
+#include "ui/frmloading.h"
 #include "ui/messages.h"
 
 #include <QCoreApplication>

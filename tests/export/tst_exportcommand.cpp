@@ -9,7 +9,7 @@
 #include "games/gamewindow.h"
 #include "games/registergames.h"
 #include "shell/editorstate.h"
-#include "shell/frmloading.h"
+#include "ui/frmloading.h"
 #include "ui/hotbutton.h"
 
 #include <QApplication>

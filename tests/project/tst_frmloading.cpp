@@ -1,8 +1,8 @@
 #include "games/gamewindow.h"
 #include "shell/editorstate.h"
-#include "shell/frmloading.h"
 #include "shell/projectarchive.h"
 #include "testgamewindow.h"
+#include "ui/frmloading.h"
 
 #include <QApplication>
 #include <QDir>
