@@ -6,6 +6,7 @@
 #include "games/questionslot.h"
 #include "player/gamesequence.h"
 #include "player/movieplayer.h"
+#include "xwindows.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -346,18 +347,9 @@ private slots:
         run.setWorkingDirectory(QDir::rootPath());
         run.start(f.Target() + GameProgramName(2), {});
         QVERIFY(run.waitForStarted());
-        QString geometry;
-        QElapsedTimer t;
-        t.start();
-        while (geometry.isEmpty() && t.elapsed() < 20000) {
-            QProcess find;
-            find.start(u"xdotool"_s, {u"search"_s, u"--name"_s, u"^單字練習區$"_s, u"getwindowgeometry"_s});
-            find.waitForFinished();
-            geometry = QString::fromUtf8(find.readAllStandardOutput());
-            if (geometry.isEmpty())
-                QTest::qWait(200);
-        }
-        QVERIFY2(geometry.contains(u"1024x768"_s), qPrintable(geometry));
+        const QStringList windows = waitForWindows(u"^單字練習區$"_s, 20000);
+        QVERIFY(!windows.isEmpty());
+        QCOMPARE(windowSize(windows.first()), QSize(1024, 768));
         QCOMPARE(run.state(), QProcess::Running);
         run.terminate();
         QVERIFY(run.waitForFinished(10000));

@@ -12,6 +12,8 @@
 #include "ui/hotbutton.h"
 
 #include <QLabel>
+#include <QSignalSpy>
+#include <QTimer>
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #endif
@@ -154,7 +156,10 @@ private slots:
         QVERIFY(row->btnPlay->Enabled());
         QVERIFY(window->IsPlayingBgm);
         QVERIFY(!window->btnPlayBgm->isVisible());
-        QTest::qWait(600);
+        // Two ticks of the music's poll leave the music playing.
+        QSignalSpy polls(window->TimerElapsed, &QTimer::timeout);
+        QVERIFY(polls.wait(5000));
+        QVERIFY(polls.wait(5000));
         QCOMPARE(GetDeviceMode(), u"playing"_s);
         QVERIFY(window->IsPlayingBgm);
 
@@ -165,8 +170,8 @@ private slots:
         QVERIFY(window->btnPlayBgm->isVisible());
         QVERIFY(window->btnPlayBgm->Enabled());
         QVERIFY(!window->btnStopBgm->Enabled());
-        // The music's poll no longer runs, so the recording goes on.
-        QTest::qWait(600);
+        // The music's poll no longer runs, so nothing stops the recording.
+        QVERIFY(!window->TimerElapsed->isActive());
         QVERIFY(other->IsRecording);
         QCOMPARE(GetDeviceMode(), u"recording"_s);
         QTest::mouseClick(other->btnStop, Qt::LeftButton);

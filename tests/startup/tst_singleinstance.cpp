@@ -1,4 +1,4 @@
-#include "processhelpers.h"
+#include "xwindows.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,13 +25,14 @@ private slots:
         first.setProcessEnvironment(env);
         first.start(m_editor, {});
         QVERIFY(first.waitForStarted());
-        QStringList windows;
-        QVERIFY(waitUntil([&] { return !(windows = findWindows(m_title)).isEmpty(); }, 20000));
+        const QStringList windows = waitForWindows(m_title, 20000);
+        QVERIFY(!windows.isEmpty());
         const qulonglong editorWindow = windows.first().toULongLong();
 
         // What the first copy has open must survive the second copy's start. Its own start-up empties
-        // the working folder once more right after showing the window, so give it a moment.
-        QTest::qWait(1500);
+        // the working folder once more right after showing the window, so the marker goes in only once
+        // the window has been painted, which its event loop does after start-up.
+        QVERIFY(waitForPainted(windows.first(), 20000));
         const QString workFolder = tmp.path() + QStringLiteral("/LUMCreator/");
         QVERIFY(QFileInfo(workFolder).isDir());
         QFile marker(workFolder + QStringLiteral("open-project.txt"));
@@ -44,8 +45,9 @@ private slots:
                     {QStringLiteral("-geometry"), QStringLiteral("1280x1024+0+0"), QStringLiteral("-name"),
                      QStringLiteral("lumcover"), QStringLiteral("cover")});
         QVERIFY(cover.waitForStarted());
-        QVERIFY(waitUntil([&] { return !findWindows(QStringLiteral("lumcover")).isEmpty(); }, 10000));
-        const qulonglong coverWindow = findWindows(QStringLiteral("lumcover")).first().toULongLong();
+        const QStringList covers = waitForWindows(QStringLiteral("lumcover"), 10000);
+        QVERIFY(!covers.isEmpty());
+        const qulonglong coverWindow = covers.first().toULongLong();
         QVERIFY(waitUntil(
             [&] {
                 const auto order = stackingOrder();
