@@ -2,6 +2,7 @@
 
 #include "play/frmshowswf.h"
 #include "preparation/launcherstate.h"
+#include "progress/roundkeeper.h"
 #include "ui/messages.h"
 
 #include <QApplication>
@@ -43,6 +44,8 @@ bool frmExporting::PrepareGame()
     };
     QPointer<frmExporting> self(this);
     GamePreparation preparation(LauncherState.AppFolder, LauncherState.ScratchFolder, m_seed, hooks);
+    if (std::optional<QStringList> due = RoundKeeper::Instance().TakePractice())
+        preparation.SetPracticeItems(*due);
     const PreparationResult result = preparation.PrepareGame(pGame, pLang);
     if (!self)
         return false;
