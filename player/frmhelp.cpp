@@ -100,10 +100,11 @@ frmHelp::frmHelp(const QString& pagePath, QWidget* owner) : QDialog(owner)
     bar->setObjectName(QStringLiteral("helpBar"));
     bar->setStyleSheet(QStringLiteral(
         "#helpBar { background: #1f6b55; }"
-        "QPushButton { font-size: 20px; padding: 6px 18px; border-radius: 16px; background: #ffffff;"
+        "QPushButton { font-family: \"Noto Sans CJK TC\"; font-size: 20px; padding: 6px 18px;"
+        " border-radius: 16px; background: #ffffff;"
         " color: #1f6b55; border: 0; }"
         "QPushButton:disabled { color: #9bbcb1; }"
-        "QLabel { color: #ffffff; font-size: 22px; font-weight: bold; }"));
+        "QLabel { color: #ffffff; font-family: \"Noto Sans CJK TC\"; font-size: 22px; font-weight: bold; }"));
     btnBack = new QPushButton(QStringLiteral("◀ 上一頁"), bar);
     btnBack->setObjectName(QStringLiteral("btnBack"));
     btnBack->setFocusPolicy(Qt::NoFocus);
