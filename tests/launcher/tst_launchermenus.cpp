@@ -5,6 +5,7 @@
 #include "menus/frmsetlang.h"
 #include "play/frmexporting.h"
 #include "play/frmshowswf.h"
+#include "player/movieplayer.h"
 #include "play/launchgame.h"
 #include "preparation/launcherstate.h"
 #include "ui/hotbutton.h"
@@ -410,8 +411,9 @@ void tst_launchermenus::launchKeepsThePlayerOnScreen()
     QVERIFY(!look.loadingShown);
     QVERIFY(look.barShown);
     QVERIFY(!frmLoading::Instance());
-    // The close button brings the game choice back at the player's place.
-    QTest::mouseClick(player->btnExit, Qt::LeftButton);
+    // Leaving the game brings the game choice back at the player's place.
+    QVERIFY(player->swf->waitForLoaded());
+    player->swf->evaluateJavaScript(u"fscommand('QUIT', '')"_s);
     QTRY_VERIFY(frmSetGame::Instance() && frmSetGame::Instance()->isVisible());
     QCOMPARE(frmSetGame::Instance()->pos(), QPoint(screen.width() - 1024, 0));
     QTRY_VERIFY(!frmShowSwf::Instance());
