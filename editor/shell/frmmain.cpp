@@ -1,8 +1,9 @@
 #include "shell/frmmain.h"
 
 #include "core/modfso.h"
+#include "document/editorstate.h"
 #include "games/gamewindow.h"
-#include "shell/editorstate.h"
+#include "shell/gamewindows.h"
 #include "shell/projectcommands.h"
 #include "ui/drag.h"
 #include "ui/hotbutton.h"
@@ -118,7 +119,7 @@ HotButton* frmMain::AddButton(const QString& name, const QString& pictures, int 
 
 void frmMain::StartGame(int game)
 {
-    GameWindow* window = GameWindow::Load(game);
+    GameWindow* window = LoadGameWindow(game);
     if (!window)
         return;
     // A new project starts from an empty content folder, whatever an earlier one left there.

@@ -1,4 +1,5 @@
 // The content rules of the export and the time-limit setting, on plain data.
+#include "document/questionslotfiles.h"
 #include "export/exportrules.h"
 
 #include <QFile>

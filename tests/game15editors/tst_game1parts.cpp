@@ -1,5 +1,5 @@
 // Game 1's parts folder and its selection file data.txt.
-#include "games/game1parts.h"
+#include "document/game1parts.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -25,6 +25,7 @@ class TestQuestionRows : public QObject
         m_host = std::make_unique<QWidget>();
         m_host->resize(900, 60);
         auto* row = new Row(m_host.get());
+        row->SetFolders(EditorState.AppFolder, EditorState.GameFolder);
         row->Init(id, text, ans);
         m_host->show();
         m_host->activateWindow();

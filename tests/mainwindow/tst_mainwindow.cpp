@@ -3,7 +3,7 @@
 #include "core/modfso.h"
 #include "games/gamewindow.h"
 #include "modaldriver.h"
-#include "shell/editorstate.h"
+#include "document/editorstate.h"
 #include "shell/frmmain.h"
 #include "ui/hotbutton.h"
 

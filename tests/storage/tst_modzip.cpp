@@ -338,9 +338,9 @@ private slots:
         QVERIFY(!archive.isEmpty());
         const QString work = freshFolder(QStringLiteral("bounded")) + QStringLiteral("/work/");
         QVERIFY(QDir().mkpath(work));
-        QString why;
-        QVERIFY(!UnzipArchive(archive, work, QString(), why));
-        QVERIFY2(why.contains(reason), qPrintable(why));
+        const Result unpacked = UnzipArchive(archive, work, QString());
+        QVERIFY(!unpacked);
+        QVERIFY2(unpacked.error.contains(reason), qPrintable(unpacked.error));
         QVERIFY(tree(work).isEmpty());
     }
 
@@ -487,9 +487,11 @@ private slots:
         const QByteArray before = readBytes(archive);
         // The recording vanishes after it was listed: libzip fails while it writes the new archive.
         writeBytes(work + QStringLiteral("/game2/Text0003"), utf8Bom(QStringLiteral("新")));
-        const bool saved = ZipFolder(work, archive, QString(),
-                                     [work] { QFile::remove(work + QStringLiteral("/game2/0002.wav")); });
+        const Result saved = ZipFolder(work, archive, QString(),
+                                       [work] { QFile::remove(work + QStringLiteral("/game2/0002.wav")); });
         QVERIFY(!saved);
+        // The reason names the archive being written, for the message beneath the fixed text.
+        QVERIFY2(saved.error.contains(archive), qPrintable(saved.error));
         QCOMPARE(readBytes(archive), before);
         QCOMPARE(QDir(destFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList{QStringLiteral("week3.lum")});

@@ -1,4 +1,4 @@
-#include "games/game1parts.h"
+#include "document/game1parts.h"
 
 #include "core/modfso.h"
 
