@@ -4,6 +4,7 @@
 #include "ui/hotbutton.h"
 
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;

@@ -1,5 +1,6 @@
 #include "audio/wavfile.h"
 #include "storage/modzip.h"
+#include "zipentries.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -95,18 +96,6 @@ class TestModZip : public QObject
                               QCryptographicHash::hash(readBytes(it.filePath()), QCryptographicHash::Sha1));
         }
         return result;
-    }
-
-    static QStringList entryNames(const QString& archive)
-    {
-        QStringList names;
-        zip_t* za = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, nullptr);
-        if (!za)
-            return names;
-        for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i)
-            names << QString::fromUtf8(zip_get_name(za, zip_uint64_t(i), 0));
-        zip_discard(za);
-        return names;
     }
 
     static int run(const QString& program, const QStringList& args, const QString& dir = QString(),
@@ -212,7 +201,7 @@ private slots:
                                       QStringLiteral("game2/Ans0000"),  QStringLiteral("game2/Ans0001"),
                                       QStringLiteral("game2/Text0000"), QStringLiteral("game2/Text0001"),
                                       QStringLiteral("game2/Text0002"), QStringLiteral("game2/empty/")};
-        QStringList names = entryNames(archive);
+        QStringList names = ZipEntryNames(archive);
         names.sort();
         QCOMPARE(names, expected);
 
@@ -502,11 +491,11 @@ private slots:
         const QString work = makeWorkFolder();
         const QString archive = freshFolder(QStringLiteral("again")) + QStringLiteral("/week3.lum");
         QVERIFY(ZipFolder(work, archive, QString()));
-        QVERIFY(entryNames(archive).contains(QStringLiteral("game2/0002.mp3")));
+        QVERIFY(ZipEntryNames(archive).contains(QStringLiteral("game2/0002.mp3")));
         QVERIFY(QFile::remove(work + QStringLiteral("/game2/0002.mp3")));
         QVERIFY(ZipFolder(work, archive, QString()));
-        QVERIFY(!entryNames(archive).contains(QStringLiteral("game2/0002.mp3")));
-        QVERIFY(entryNames(archive).contains(QStringLiteral("game2/0002.wav")));
+        QVERIFY(!ZipEntryNames(archive).contains(QStringLiteral("game2/0002.mp3")));
+        QVERIFY(ZipEntryNames(archive).contains(QStringLiteral("game2/0002.wav")));
     }
 
     void archiveInsideSourceIsNotPackedIntoItself()
@@ -515,7 +504,7 @@ private slots:
         const QString archive = work + QStringLiteral("/self.lum");
         QVERIFY(ZipFolder(work, archive, QString()));
         QVERIFY(ZipFolder(work, archive, QString()));
-        QVERIFY(!entryNames(archive).contains(QStringLiteral("self.lum")));
+        QVERIFY(!ZipEntryNames(archive).contains(QStringLiteral("self.lum")));
     }
 
     void passwordProtectsEntries()
