@@ -1,7 +1,8 @@
 #include "document/questionslotfiles.h"
 
-#include "core/modfso.h"
 #include "core/textfile.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -60,7 +61,8 @@ Result ReadQuestionSlots(QuestionSlotList* slotList, const QString& folder, bool
             files << SlotAnsFileName(n);
         for (const QString& name : files) {
             const QString path = folder + name;
-            if (!FileExists_FSO(path))
+            // A missing file leaves the value empty; anything else in its place (a folder) is damage.
+            if (!QFileInfo::exists(path))
                 continue;
             QString text;
             QString error;
