@@ -208,10 +208,8 @@ void ctlGameRow::TxtChange(const QString&, const QString& newText)
             txtAns->SetText(codes);
         } else {
             // The answer is left as it stands: an empty one would look like "no codes".
-            ShowMessage(window(), AppTitle,
-                        QStringLiteral("未能查出「%1」的倉頡碼，答案沒有更改。").arg(newText) +
-                            QStringLiteral("\n\n") + reason,
-                        QMessageBox::Critical);
+            ShowMessage(window(), AppTitle, QStringLiteral("未能查出「%1」的倉頡碼，答案沒有更改。").arg(newText),
+                        QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton, reason);
         }
     }
     emit Changed();
@@ -320,10 +318,8 @@ void ctlGameRow::StartMp3Conversion()
 {
     const Result started = StartConversion(m_appFolder, m_wavPath, m_mp3Path);
     if (!started)
-        ShowMessage(window(), AppTitle,
-                    QStringLiteral("未能啟動 MP3 轉換程式，錄音只保存為 WAV 檔案。") +
-                        QStringLiteral("\n\n") + started.error,
-                    QMessageBox::Critical);
+        ShowMessage(window(), AppTitle, QStringLiteral("未能啟動 MP3 轉換程式，錄音只保存為 WAV 檔案。"),
+                    QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton, started.error);
 }
 
 void ctlGameRow::DeleteClicked()
