@@ -6,7 +6,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev
   qt6-multimedia-dev qt6-webengine-dev qt6-webengine-dev-tools qt6-webchannel-dev
-  qt6-svg-dev qt6-l10n-tools qt6-qpa-plugins
+  qt6-svg-dev qt6-l10n-tools qt6-qpa-plugins qt6-charts-dev libqt6sql6-sqlite
   libqt6multimedia6 qml6-module-qtquick
   libzip-dev libsqlcipher-dev sqlcipher libmp3lame-dev lame
   rime-data-cangjie5 rime-essay
@@ -15,6 +15,7 @@ PACKAGES=(
   xvfb xauth x11-utils xdotool imagemagick libxcb1-dev
   pulseaudio pulseaudio-utils gstreamer1.0-plugins-good gstreamer1.0-plugins-base
   zip unzip
+  dpkg-dev lintian
   dbus dbus-x11
 )
 

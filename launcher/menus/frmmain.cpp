@@ -3,6 +3,7 @@
 #include "core/modfso.h"
 #include "menus/frmsetgame.h"
 #include "preparation/launcherstate.h"
+#include "progress/frmprogress.h"
 #include "shell/startup.h"
 #include "ui/messages.h"
 
@@ -37,6 +38,10 @@ frmMain::frmMain() : MenuWindow(QStringLiteral("frmMain"), QStringLiteral("launc
                  184, 184, QStringLiteral("玩遊戲"), 1, [this] { Navigate(NavigateTo::Show); });
     AddBigButton(QStringLiteral("EditFrame"), QStringLiteral("btnEdit"), QStringLiteral("launcher/btnEdit"),
                  592, 184, QStringLiteral("編輯內容"), 2, [this] { StartEditor(this); });
+    AddBigButton(QStringLiteral("ProgressFrame"), QStringLiteral("btnProgress"),
+                 QStringLiteral("launcher/btnProgress"), 388, 612, QStringLiteral("我的進度"), 3,
+                 [this] { OpenProgress(); });
+    AddDigit(QStringLiteral("Label3"), 3, QStringLiteral("launcher/digit3_normal"), 340, 634);
     lblDrag->lower();
 }
 
@@ -56,6 +61,14 @@ frmMain* frmMain::Load()
 frmMain* frmMain::Instance()
 {
     return loadedMain;
+}
+
+void frmMain::OpenProgress()
+{
+    frmProgress::Load()->ShowAt(pos());
+    if (loadedMain == this)
+        loadedMain = nullptr;
+    Unload();
 }
 
 void frmMain::Navigate(NavigateTo where)

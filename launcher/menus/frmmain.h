@@ -1,7 +1,8 @@
 #pragma once
 #include "menus/menuwindow.h"
 
-// The main menu: play a game (keypad 1), edit content (keypad 2), help, close.
+// The main menu: play a game (keypad 1), edit content (keypad 2), the learner's progress (keypad 3), help,
+// close.
 class frmMain : public MenuWindow
 {
     Q_OBJECT
@@ -9,6 +10,8 @@ public:
     static frmMain* Load();
     static frmMain* Instance();
     void Navigate(NavigateTo where) override;
+    // Keypad 3: the learner's progress window at this window's place.
+    void OpenProgress();
 
 private:
     frmMain();

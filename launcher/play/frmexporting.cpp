@@ -2,6 +2,7 @@
 
 #include "play/frmshowswf.h"
 #include "preparation/launcherstate.h"
+#include "progress/roundkeeper.h"
 #include "ui/messages.h"
 
 #include <lumart.h>
@@ -70,6 +71,8 @@ void frmExporting::Timer2_Timer()
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     GamePreparation preparation(LauncherState.AppFolder, LauncherState.ScratchFolder, m_seed, hooks);
+    if (std::optional<QStringList> due = RoundKeeper::Instance().TakePractice())
+        preparation.SetPracticeItems(*due);
     const PreparationResult result = preparation.PrepareGame(pGame, pLang);
     if (!self)
         return;

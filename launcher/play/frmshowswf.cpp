@@ -3,6 +3,7 @@
 #include "menus/frmsetgame.h"
 #include "player/modswfrightclick.h"
 #include "player/movieplayer.h"
+#include "progress/roundkeeper.h"
 #include "ui/hotbutton.h"
 
 #include <lumart.h>
@@ -91,18 +92,22 @@ void frmShowSwf::Unload()
     close();
 }
 
-void frmShowSwf::swf_FSCommand(const QString& command, const QString&)
+void frmShowSwf::swf_FSCommand(const QString& command, const QString& args)
 {
     if (command.compare(QLatin1String("QUIT"), Qt::CaseInsensitive) == 0)
         Unload();
+    else if (command.compare(QLatin1String("RESULT"), Qt::CaseInsensitive) == 0)
+        RoundKeeper::Instance().KeepRound(args);
 }
 
 void frmShowSwf::closeEvent(QCloseEvent* event)
 {
     if (!m_unloaded) {
         m_unloaded = true;
-        frmSetGame::Load()->ShowAt(pos());
+        frmSetGame* choice = frmSetGame::Load();
+        choice->ShowAt(pos());
         hide();
+        QTimer::singleShot(0, choice, [choice] { RoundKeeper::Instance().TellTrouble(choice); });
     }
     UnhookFlashWindows(0, -1);
     if (loadedPlayer == this)

@@ -4,6 +4,7 @@
 #include "play/frmexporting.h"
 #include "play/frmshowswf.h"
 #include "preparation/launcherstate.h"
+#include "progress/roundkeeper.h"
 #include "ui/messages.h"
 
 #include <QGuiApplication>
@@ -29,6 +30,7 @@ void LaunchGame(MenuWindow* W, int game, Voice voice)
     const QPoint target =
         TargetPosition(W->pos(), W->size(), screen ? screen->geometry() : QRect(0, 0, 1024, 768));
     W->SetLaunching(true);
+    RoundKeeper::Instance().SetVoice(voice);
     frmExporting::pGame = game;
     frmExporting::pLang = voice;
     QPointer<MenuWindow> owner(W);

@@ -9,6 +9,7 @@
 #include "db/codelookup.h"
 #include "preparation/questionsource.h"
 #include "preparation/scratchfolder.h"
+#include "progress/reviewschedule.h"
 
 namespace {
 
@@ -281,7 +282,11 @@ bool GamePreparation::WriteGame2Or3Xml(int game, const QString& D, Voice voice, 
     if (!EnoughQuestions(game, reason))
         return false;
     QStringList& list = m_lists[size_t(game)];
-    ShuffleList(list, m_random);
+    if (m_practice)
+        list = PracticeEntries(*m_practice, list, QuestionsPerGame,
+                               [this](int n) { return qMin(n - 1, int(m_random.Next() * n)); });
+    else
+        ShuffleList(list, m_random);
     StepProgress();
     const QString V = VoiceFolder(game, voice);
     QList<TypingXml::Question> questions;
@@ -289,7 +294,8 @@ bool GamePreparation::WriteGame2Or3Xml(int game, const QString& D, Voice voice, 
         const QString F1 = EntryPrompt(list.at(i));
         const QString F2 = EntryText(list.at(i));
         QString A;
-        if (!V.isEmpty()) {
+        // A practice item no longer in the question file has no prompt.
+        if (!V.isEmpty() && !F1.isEmpty()) {
             A = F1 + QStringLiteral(".mp3");
             const QString source = m_appFolder + V + A;
             if (!CopyFile_FSO(source, D + QStringLiteral("content/") + A))

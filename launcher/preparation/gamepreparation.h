@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class clsSqlDb;
 
@@ -52,6 +53,8 @@ public:
     ~GamePreparation();
 
     PreparationResult PrepareGame(int game, Voice voice);
+    // Makes the next game of game 2 or 3 a practice round: these missed items first, then new ones.
+    void SetPracticeItems(const QStringList& dueItems) { m_practice = dueItems; }
 
     // Fills the question list of game 2..5; false (after the message) when its source is missing.
     bool LoadGameData(int game, QString& reason);
@@ -86,4 +89,5 @@ private:
     std::unique_ptr<clsSqlDb> CodeDb;
     int m_value = 0;
     int m_maximum = 0;
+    std::optional<QStringList> m_practice;
 };

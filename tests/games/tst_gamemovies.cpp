@@ -410,11 +410,25 @@ void TestGameMovies::keyGamesPlayToResult()
     VERIFY_FITS();
     shot(QStringLiteral("game%1-result").arg(game));
 
-    QCOMPARE(m_commands->count(), 0);
+    // The result screen hands the round over once: per question what was asked, typed, how it ended and
+    // how long it took.
+    QCOMPARE(m_commands->count(), 1);
+    QCOMPARE(m_commands->at(0).at(0).toString(), QStringLiteral("RESULT"));
+    const QJsonObject round = QJsonDocument::fromJson(m_commands->at(0).at(1).toString().toUtf8()).object();
+    QCOMPARE(round.value(QStringLiteral("game")).toInt(), game);
+    QCOMPARE(round.value(QStringLiteral("finished")).toBool(), true);
+    QCOMPARE(round.value(QStringLiteral("accuracy")).toInt(), 50);
+    QStringList results;
+    for (const QJsonValue& item : round.value(QStringLiteral("items")).toArray()) {
+        results << item.toObject().value(QStringLiteral("result")).toString();
+        QVERIFY(item.toObject().value(QStringLiteral("ms")).toInt() > 0);
+    }
+    QCOMPARE(results,
+             (QStringList{QStringLiteral("right"), QStringLiteral("corrected"), QStringLiteral("missed")}));
     QTest::keyClick(input(), Qt::Key_Escape);
-    QTRY_COMPARE_WITH_TIMEOUT(m_commands->count(), 1, 5000);
-    QCOMPARE(m_commands->at(0).at(0).toString(), QStringLiteral("QUIT"));
-    QCOMPARE(m_commands->at(0).at(1).toString(), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(m_commands->count(), 2, 5000);
+    QCOMPARE(m_commands->at(1).at(0).toString(), QStringLiteral("QUIT"));
+    QCOMPARE(m_commands->at(1).at(1).toString(), QString());
 }
 
 void TestGameMovies::sentenceGameChecksCommittedText()
@@ -479,8 +493,10 @@ void TestGameMovies::sentenceGameChecksCommittedText()
             .toList();
     QCOMPARE(rect.size(), 2);
     QTest::mouseClick(input(), Qt::LeftButton, {}, QPoint(rect.at(0).toInt(), rect.at(1).toInt()));
-    QTRY_COMPARE_WITH_TIMEOUT(m_commands->count(), 1, 5000);
-    QCOMPARE(m_commands->at(0).at(0).toString(), QStringLiteral("QUIT"));
+    // The round was handed over when its result showed; leaving sends QUIT after it.
+    QTRY_COMPARE_WITH_TIMEOUT(m_commands->count(), 2, 5000);
+    QCOMPARE(m_commands->at(0).at(0).toString(), QStringLiteral("RESULT"));
+    QCOMPARE(m_commands->at(1).at(0).toString(), QStringLiteral("QUIT"));
 }
 
 void TestGameMovies::passageGameTypesToTheEndAndRetries()
@@ -540,8 +556,12 @@ void TestGameMovies::passageGameTypesToTheEndAndRetries()
     QCOMPARE(s.value(QStringLiteral("score")).toInt(), 2 * 24 + 10);
     QCOMPARE(s.value(QStringLiteral("accuracy")).toInt(), 100);
     QTest::keyClick(input(), Qt::Key_Escape);
-    QTRY_COMPARE_WITH_TIMEOUT(m_commands->count(), 1, 5000);
-    QCOMPARE(m_commands->at(0).at(0).toString(), QStringLiteral("QUIT"));
+    // Each round played to its result was handed over (RESULT); then QUIT.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !m_commands->isEmpty() && m_commands->last().at(0).toString() == QStringLiteral("QUIT"), 5000);
+    QCOMPARE(m_commands->count(), 3);
+    QCOMPARE(m_commands->at(0).at(0).toString(), QStringLiteral("RESULT"));
+    QCOMPARE(m_commands->at(1).at(0).toString(), QStringLiteral("RESULT"));
 }
 
 void TestGameMovies::badDataShowsMessageAndExit_data()

@@ -4,6 +4,7 @@
 #include "editorrows.h"
 #include "icons.h"
 #include "launcherart.h"
+#include "progressart.h"
 #include "painting.h"
 
 #include <QDir>
@@ -183,6 +184,9 @@ std::vector<Picture> Pictures()
     for (EditorPicture& picture : EditorWindowPictures())
         list.push_back({picture.name, picture.size, picture.hasFaces, std::move(picture.draw)});
     LauncherPictures([&](const QString& n, QSize s, bool f, std::function<QImage(Face)> d) {
+        list.push_back({n, s, f, d});
+    });
+    ProgressPictures([&](const QString& n, QSize s, bool f, std::function<QImage(Face)> d) {
         list.push_back({n, s, f, d});
     });
     return list;

@@ -33,6 +33,7 @@ var LumEngine = (function () {
     Music.stop();
     if (loopTimer) clearInterval(loopTimer);
     loopTimer = 0;
+    if (screen === 'play') reportRound(false);
     LumPage.sendCommand('QUIT', screen === 'error' ? 'ERROR' : '');
     $('goodbye').hidden = false;
   }
@@ -361,7 +362,43 @@ var LumEngine = (function () {
 
   // ---------------------------------------------------------------- result
 
+  // Hands the round to the program playing the game ("RESULT" with a JSON text), which keeps the learner's
+  // history: once per round, when its result shows or when the learner leaves it early.
+  function reportRound(finished) {
+    if (!round || round.reported) return;
+    round.reported = true;
+    var items = round.questions.map(function (q, i) {
+      var o = round.outcomes[i];
+      var tries = o && o.wrongTries ? o.wrongTries.slice() : [];
+      var result = !o || !o.result ? 'skipped' : o.result === 'right' ? (tries.length || o.wrongChars ? 'corrected' : 'right') : o.result === 'missed' ? 'missed' : 'wrong';
+      return {
+        asked: cfg.game === 1 ? String(q.qn).split('/').pop() : q.qn,
+        answer: (q.answers || []).join('|'),
+        typed: o && o.typed ? o.typed : '',
+        tries: tries,
+        result: result,
+        ms: o && o.ms ? Math.round(o.ms) : 0,
+      };
+    });
+    LumPage.sendCommand(
+      'RESULT',
+      JSON.stringify({
+        game: cfg.game,
+        finished: finished,
+        questions: round.questions.length,
+        right: round.correct,
+        wrong: round.wrong,
+        missed: round.missed,
+        accuracy: round.accuracy(),
+        speed: round.speed(),
+        timeMs: Math.round(round.activeMs()),
+        items: items,
+      })
+    );
+  }
+
   function showResult() {
+    reportRound(true);
     Prompt.stop();
     resultShownAt = now();
     var total = round.questions.length;

@@ -397,15 +397,19 @@ var LumLogic = (function () {
     var watch = createStopwatch(clock);
     var countdown = null;
     var revealUntil = 0;
+    var askedAt = 0;
     var pace = {
       startQuestion: function (seconds) {
         countdown = seconds > 0 ? createCountdown(seconds, clock) : null;
         watch.start();
+        askedAt = clock();
       },
       reveal: function (ms) {
         r.phase = 'reveal';
         watch.stop();
         revealUntil = clock() + ms;
+        // How long the question took, kept with its outcome for the learner's history.
+        if (r.outcomes[r.index]) r.outcomes[r.index].ms = clock() - askedAt;
       },
       stop: function () {
         watch.stop();
@@ -507,6 +511,7 @@ var LumLogic = (function () {
         r.bestStreak = Math.max(r.bestStreak, r.streak);
         r.correct++;
         o.result = 'right';
+        o.typed = r.typed;
         o.points = gained;
         pace.reveal(REVEAL_RIGHT_MS);
         r.lastEvent = 'right';

@@ -290,6 +290,9 @@ test('key round: right, wrong and retried, missed, then done', () => {
   assert.equal(r.accuracy(), 50);
   assert.deepEqual(r.outcomes.map((o) => o.result), ['right', 'right', 'missed']);
   assert.deepEqual(r.outcomes[1].wrongTries, ['gq']);
+  // What the learner's history keeps of each question: the code typed and how long the question took.
+  assert.deepEqual(r.outcomes.map((o) => o.typed), ['mk', 'gp', '']);
+  assert.deepEqual(r.outcomes.map((o) => o.ms), [1000, 0, 5000]);
 });
 
 test('key round: streak bonus grows with consecutive right answers and is capped', () => {
