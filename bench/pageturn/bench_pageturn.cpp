@@ -11,7 +11,7 @@
 #include "games/ctlgamerow.h"
 #include "games/frmquestiongame.h"
 #include "games/registergames.h"
-#include "shell/editorstate.h"
+#include "document/editorstate.h"
 #include "ui/advtextbox.h"
 
 #include <QApplication>

@@ -1,9 +1,10 @@
 #include "shell/frmmain.h"
 
 #include "core/modfso.h"
+#include "document/editorstate.h"
 #include "games/gamewindow.h"
 #include "player/frmhelp.h"
-#include "shell/editorstate.h"
+#include "shell/gamewindows.h"
 #include "shell/projectcommands.h"
 #include "ui/drag.h"
 #include "ui/hotbutton.h"
@@ -113,7 +114,7 @@ HotButton* frmMain::AddButton(const QString& name, const QString& pictures, int 
 
 void frmMain::StartGame(int game)
 {
-    GameWindow* window = GameWindow::Load(game);
+    GameWindow* window = LoadGameWindow(game);
     if (!window)
         return;
     // A new project starts from an empty content folder, whatever an earlier one left there.

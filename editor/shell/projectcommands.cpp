@@ -1,8 +1,8 @@
 #include "shell/projectcommands.h"
 
 #include "core/modfso.h"
+#include "document/editorstate.h"
 #include "games/gamewindow.h"
-#include "shell/editorstate.h"
 #include "shell/frmmain.h"
 #include "shell/projectarchive.h"
 #include "ui/frmloading.h"

@@ -3,7 +3,7 @@
 // the real player with the game movie its program carries, and the folder's own program is started.
 #include "audio/wavfile.h"
 #include "exportfixture.h"
-#include "games/questionslot.h"
+#include "document/questionslot.h"
 #include "player/gamesequence.h"
 #include "player/movieplayer.h"
 #include "xwindows.h"
@@ -215,7 +215,7 @@ private slots:
         ExportFixture f(game);
         QVERIFY(MakeTemplate(f, game));
         QVERIFY(WriteMp3(f.GameFolder() + u"bgm.mp3"_s, 4.0, 330));
-        ExportResult r;
+        Result r;
         QString firstPrompt;
         if (game == 1) {
             r = ExportParts(f.Sources(8), {true, false, true}, f.Target(), {});

@@ -4,7 +4,7 @@
 #include "games/gamewindow.h"
 #include "modaldriver.h"
 #include "player/frmhelp.h"
-#include "shell/editorstate.h"
+#include "document/editorstate.h"
 #include "shell/frmmain.h"
 #include "ui/hotbutton.h"
 
