@@ -17,12 +17,14 @@ PACKAGES=(
   zip unzip
   dpkg-dev lintian
   dbus dbus-x11
+  chromium
 )
 
 missing=()
 # Node.js runs the game-logic tests; the Debian package only when no node is installed yet.
 command -v node >/dev/null 2>&1 || PACKAGES+=(nodejs)
-# npm installs the DOM parser those tests read XML with (tests/games/js/package.json).
+# npm installs the DOM parser those tests read XML with (tests/games/js/package.json) and the learning
+# platform's run-time of the browser tests (tests/web/package.json).
 command -v npm >/dev/null 2>&1 || PACKAGES+=(npm)
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

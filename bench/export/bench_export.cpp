@@ -97,6 +97,10 @@ int main(int argc, char* argv[])
         Copy(templ + QStringLiteral("data/opening.swf"), source + QStringLiteral("data/opening.swf")) &&
         Copy(templ + QStringLiteral("data/ending.swf"), source + QStringLiteral("data/ending.swf")) &&
         Copy(game + QStringLiteral("bgm.mp3"), source + QStringLiteral("data/bgm.mp3"));
+    for (const QString part : {QStringLiteral("game.html"), QStringLiteral("opening.html"),
+                               QStringLiteral("ending.html"), QStringLiteral("host.js")})
+        gathered = gathered && Copy(templ + QStringLiteral("browser/") + part,
+                                    source + QStringLiteral("browser/") + part);
     for (int i = 1; i <= 50 && gathered; ++i) {
         const QString name = QStringLiteral("%1.mp3").arg(i, 4, 10, QLatin1Char('0'));
         gathered = Copy(game + name, source + QStringLiteral("data/content/") + name);

@@ -6,6 +6,9 @@
 #include "document/game1parts.h"
 #include "document/game5background.h"
 #include "document/questionslotfiles.h"
+#include "export/browserexport.h"
+#include "export/exportrules.h"
+#include "export/scormpackage.h"
 
 #include <QDir>
 
@@ -81,7 +84,8 @@ Result FinishFolder(int game, const ExportSources& sources, bool hasBgm, const Q
         if (Result r = Copy(sources.BgmPath, folder + QStringLiteral("data/bgm.mp3")); !r)
             return r;
     }
-    return WriteDocument(ExportReadme(game), folder + QStringLiteral("README.txt"), QStringLiteral("說明檔"));
+    return WriteDocument(ExportReadme(game, ScormPackageName(folder)), folder + QStringLiteral("README.txt"),
+                         QStringLiteral("說明檔"));
 }
 
 // The plan of games 1 to 4: folders, movies, program, one maker per written question in order (each
@@ -123,6 +127,8 @@ Result ExportQuestionList(int game, const ExportSources& sources, const QList<Qu
         !r)
         return r;
     if (Result r = FinishFolder(game, sources, hasBgm, folder); !r)
+        return r;
+    if (Result r = WriteBrowserForms(game, sources.GameDataPath, document, folder); !r)
         return r;
     bar.Finish();
     return Result::success();
@@ -240,6 +246,8 @@ Result ExportPassage(const ExportSources& given, const QString& passage, const Q
     if (Result r = Copy(background, folder + QStringLiteral("data/") + graphic); !r)
         return r;
     if (Result r = FinishFolder(5, sources, hasBgm, folder); !r)
+        return r;
+    if (Result r = WriteBrowserForms(5, sources.GameDataPath, document, folder); !r)
         return r;
     bar.Finish();
     return Result::success();

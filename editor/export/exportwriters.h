@@ -34,8 +34,9 @@ QString GameProgramName(int game);
 // Whether a slot of games 2 to 4 is written: a text, and in games 2 and 3 codes besides commas.
 bool SlotQualifies(int game, const QuestionSlot& slot);
 
-// The README.txt of an exported folder: how to start the game, in Chinese and English.
-QString ExportReadme(int game);
+// The README.txt of an exported folder: how to start the game, play it in a browser and upload its
+// learning-platform package (named package), in Chinese and English.
+QString ExportReadme(int game, const QString& package);
 
 // Game 1: the selected part pictures (flags in the ascending order of the template's pictures).
 Result ExportParts(const ExportSources& sources, const QList<bool>& partSelected, const QString& folder,

@@ -59,6 +59,13 @@ public:
         }
         for (const QString& name : pictures)
             WriteBytes(templ + QStringLiteral("data/content/") + name, "JPG " + name.toUtf8());
+        // The browser form's parts, small: what the page is made of is checked against these.
+        WriteBytes(templ + QStringLiteral("browser/game.html"), "<html><body><p>game</p></body></html>");
+        WriteBytes(templ + QStringLiteral("browser/opening.html"),
+                   "<html><head></head><body>opening</body></html>");
+        WriteBytes(templ + QStringLiteral("browser/ending.html"),
+                   "<html><head></head><body>ending</body></html>");
+        WriteBytes(templ + QStringLiteral("browser/host.js"), "window.hostRan = true;\n");
         QDir().mkpath(GameFolder());
         QDir().mkpath(Location());
     }

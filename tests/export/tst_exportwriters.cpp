@@ -77,7 +77,7 @@ private slots:
         QCOMPARE(Listing(f.Target()),
                  QStringList({u"README.txt"_s, u"data/"_s, u"data/bgm.mp3"_s, u"data/content/"_s,
                               u"data/content/0001.mp3"_s, u"data/ending.swf"_s, u"data/opening.swf"_s,
-                              u"data/typing.xml"_s, u"typing02"_s}));
+                              u"data/typing.xml"_s, u"index.html"_s, u"typing02"_s, u"遊戲_001.zip"_s}));
         QCOMPARE(ReadBytes(f.Target() + u"data/content/0001.mp3"_s),
                  ReadBytes(f.GameFolder() + u"0001.mp3"_s));
         QCOMPARE(ReadBytes(f.Target() + u"data/bgm.mp3"_s), ReadBytes(f.GameFolder() + u"bgm.mp3"_s));
@@ -164,8 +164,9 @@ private slots:
                       QStringLiteral("\t<text>床前明月光，疑是地上霜。\r\n舉頭望明月，低頭思故鄉。</text>"),
                       QStringLiteral("</game>")}));
         // No content folder and no movies in game 5.
-        QCOMPARE(Listing(f.Target()), QStringList({u"README.txt"_s, u"data/"_s, u"data/Bg.png"_s,
-                                                   u"data/bgm.mp3"_s, u"data/typing.xml"_s, u"typing05"_s}));
+        QCOMPARE(Listing(f.Target()),
+                 QStringList({u"README.txt"_s, u"data/"_s, u"data/Bg.png"_s, u"data/bgm.mp3"_s,
+                              u"data/typing.xml"_s, u"index.html"_s, u"typing05"_s, u"遊戲_001.zip"_s}));
         QCOMPARE(log.steps, Steps({{0, 3}, {1, 3}, {2, 3}, {3, 3}}));
     }
 
@@ -304,6 +305,13 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("How to start the game")));
         QVERIFY(text.contains(GameProgramName(4)));
         QVERIFY(text.contains(QStringLiteral("句子試煉場")));
+        // Browser play and the upload to a platform, in both languages, naming the folder's own package.
+        QVERIFY(text.contains(QStringLiteral("在網頁瀏覽器中玩")));
+        QVERIFY(text.contains(QStringLiteral("Playing in a web browser")));
+        QVERIFY(text.contains(QStringLiteral("上載到學習平台（SCORM 1.2）")));
+        QVERIFY(text.contains(QStringLiteral("Uploading to a learning platform (SCORM 1.2)")));
+        QCOMPARE(text.count(QStringLiteral("「遊戲_001.zip」")), 1);
+        QCOMPARE(text.count(QStringLiteral("\"遊戲_001.zip\"")), 1);
     }
 };
 
