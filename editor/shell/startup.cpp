@@ -8,6 +8,7 @@
 #include "games/registergames.h"
 #include "shell/frmmain.h"
 #include "shell/projectcommands.h"
+#include "storage/modzip.h"
 #include "ui/dbmessagebox.h"
 #include "ui/messages.h"
 #include "ui/screencheck.h"
@@ -98,6 +99,8 @@ bool Main(int* exitCode)
         *exitCode = 1;
         return false;
     }
+    // A save killed part-way in the projects' folder leaves its hidden temporary file there.
+    RemoveSaveLeftovers(EditorState.ProjectLocation);
     BackToMain();
     return true;
 }

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStorageInfo>
 #include <QStringList>
 #include <algorithm>
@@ -107,6 +109,16 @@ void listEntries(const QString& folder, const QString& prefix, const QString& sk
             entries->push_back({name, info.absoluteFilePath(), info.lastModified()});
         }
     }
+}
+
+// The temporary names of a save: ours (".NAME.8hex.tmp") and the one libzip writes through
+// (".NAME.8hex.tmp.XXXXXX"). A killed save leaves one of them behind.
+QRegularExpression leftoverPattern(const QString& archiveName)
+{
+    const QString name = archiveName.isEmpty() ? QStringLiteral("[^/]+\\.[lL][uU][mM]")
+                                               : QRegularExpression::escape(archiveName);
+    return QRegularExpression(QStringLiteral("^\\.") + name +
+                              QStringLiteral("\\.[0-9a-f]{8}\\.tmp(\\.[A-Za-z0-9]{6})?$"));
 }
 
 // A name beside DestPath that nothing uses yet; libzip creates it only when the archive is complete.
@@ -338,6 +350,7 @@ Result ZipFolder(const QString& SrcFolder, const QString& DestPath, const QStrin
     std::vector<SourceEntry> entries;
     listEntries(QDir(SrcFolder).absolutePath(), QString(), QFileInfo(DestPath).canonicalFilePath(), &entries);
 
+    RemoveSaveLeftovers(QFileInfo(DestPath).absolutePath(), QFileInfo(DestPath).fileName());
     const QString temporary = freeTemporaryName(DestPath);
     if (temporary.isEmpty())
         return zipFailure(QStringLiteral("無法在壓縮檔旁邊建立暫存檔：") + DestPath);
@@ -373,6 +386,50 @@ Result ZipFolder(const QString& SrcFolder, const QString& DestPath, const QStrin
             QStringLiteral("無法取代 %1：%2").arg(DestPath, QString::fromLocal8Bit(ec.message().c_str())));
     }
     return Result::success();
+}
+
+QStringList RepeatedEntryNames(const QString& archivePath)
+{
+    QStringList repeated;
+    zip_t* archive = zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, nullptr);
+    if (!archive)
+        return repeated;
+    QSet<QString> seen;
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* raw = zip_get_name(archive, zip_uint64_t(i), 0);
+        if (!raw)
+            continue;
+        bool isFolder = false;
+        const QString relative = safeRelativeName(QString::fromUtf8(raw), &isFolder);
+        if (relative.isNull())
+            continue;
+        if (seen.contains(relative) && !repeated.contains(relative))
+            repeated << relative;
+        seen.insert(relative);
+    }
+    zip_discard(archive);
+    return repeated;
+}
+
+int RemoveSaveLeftovers(const QString& folder, const QString& archiveName)
+{
+    if (folder.isEmpty())
+        return 0;
+    const QRegularExpression pattern = leftoverPattern(archiveName);
+    int removed = 0;
+    const QFileInfoList infos = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& info : infos) {
+        // Only plain files of exactly our naming: never a link, a folder or anything else.
+        if (info.isSymLink() || !info.isFile() || !pattern.match(info.fileName()).hasMatch())
+            continue;
+        if (QFile::remove(info.absoluteFilePath())) {
+            qCDebug(lumZip).noquote()
+                << QStringLiteral("Zip: removed a leftover - ") + info.absoluteFilePath();
+            ++removed;
+        }
+    }
+    return removed;
 }
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include <QLoggingCategory>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 Q_DECLARE_LOGGING_CATEGORY(lumZip)
@@ -22,6 +23,15 @@ Result ZipFolder(const QString& SrcFolder, const QString& DestPath, const QStrin
 // moment at which a source that vanishes makes a real write fail part-way.
 Result ZipFolder(const QString& SrcFolder, const QString& DestPath, const QString& password,
                  const std::function<void()>& beforeWrite);
+
+// The entry names that two or more entries of the archive share once made relative ("a/b", "./a/b",
+// "a\\b"): an archive no save of ours writes. Empty when every name is unique or the archive is unreadable.
+QStringList RepeatedEntryNames(const QString& archive);
+
+// Removes from folder the temporary files a save of archiveName left when it was killed part-way
+// (".NAME.8hex.tmp" and libzip's ".NAME.8hex.tmp.XXXXXX"), plain files only and nothing else; with
+// archiveName empty, those of every "*.lum". ZipFolder does it for its own target. Returns how many.
+int RemoveSaveLeftovers(const QString& folder, const QString& archiveName = QString());
 
 // Unpacks every entry of the archive into folder (created when missing). The whole archive is checked
 // before anything is written: an entry that is absolute, has a ".." part, is a symbolic link, or is

@@ -486,6 +486,65 @@ private slots:
                  QStringList{QStringLiteral("week3.lum")});
     }
 
+    // A save killed part-way leaves its hidden temporary file beside the project; the next save of that
+    // project, or the editor's start in the projects' folder, removes exactly those and nothing else.
+    void saveLeftoversAreRemoved_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("goesAtSave");
+        QTest::addColumn<bool>("goesAtStart");
+        const QString file = QStringLiteral("file");
+        QTest::newRow("our temporary name")
+            << QStringLiteral(".week3.lum.0a1b2c3d.tmp") << file << true << true;
+        QTest::newRow("libzip's temporary name")
+            << QStringLiteral(".week3.lum.0a1b2c3d.tmp.Xy12Ab") << file << true << true;
+        QTest::newRow("another project's leftover")
+            << QStringLiteral(".week4.lum.0a1b2c3d.tmp.Xy12Ab") << file << false << true;
+        QTest::newRow("visible file of that form")
+            << QStringLiteral("week3.lum.0a1b2c3d.tmp") << file << false << false;
+        QTest::newRow("teacher's hidden copy") << QStringLiteral(".week3.lum.tmp") << file << false << false;
+        QTest::newRow("other suffix")
+            << QStringLiteral(".week3.lum.0a1b2c3d.tmp.txt") << file << false << false;
+        QTest::newRow("not our hex") << QStringLiteral(".week3.lum.0A1B2C3D.tmp") << file << false << false;
+        QTest::newRow("not a project") << QStringLiteral(".notes.txt.0a1b2c3d.tmp") << file << false << false;
+        QTest::newRow("link of that name")
+            << QStringLiteral(".week3.lum.0a1b2c3d.tmp.Lk12Ab") << QStringLiteral("link") << false << false;
+        QTest::newRow("folder of that name")
+            << QStringLiteral(".week3.lum.0a1b2c3d.tmp.Dr12Ab") << QStringLiteral("folder") << false << false;
+    }
+    void saveLeftoversAreRemoved()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        QFETCH(bool, goesAtSave);
+        QFETCH(bool, goesAtStart);
+        const QString work = makeWorkFolder();
+        const QString destFolder = freshFolder(QStringLiteral("leftover"));
+        const QString target = freshFolder(QStringLiteral("target")) + QStringLiteral("/kept.lum");
+        writeBytes(target, "the link's target");
+        const QString archive = destFolder + QStringLiteral("/week3.lum");
+        const QString path = destFolder + QLatin1Char('/') + name;
+        auto plant = [&] {
+            if (kind == QLatin1String("link"))
+                QVERIFY(QFile::link(target, path));
+            else if (kind == QLatin1String("folder"))
+                QVERIFY(QDir().mkpath(path + QStringLiteral("/inside")));
+            else
+                writeBytes(path, "half an archive");
+        };
+        plant();
+        QVERIFY(ZipFolder(work, archive, QString()));
+        QCOMPARE(QFileInfo::exists(path) || QFileInfo(path).isSymLink(), !goesAtSave);
+
+        if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+            plant();
+        RemoveSaveLeftovers(destFolder);
+        QCOMPARE(QFileInfo::exists(path) || QFileInfo(path).isSymLink(), !goesAtStart);
+        QCOMPARE(readBytes(target), QByteArray("the link's target"));
+        QVERIFY(QFileInfo(archive).isFile());
+    }
+
     void savingAgainDropsDeletedFiles()
     {
         const QString work = makeWorkFolder();
