@@ -28,7 +28,23 @@
       E.handle(round.setText(value));
     }
 
+    // Text that arrives whole (pasted, dropped, put in by the context menu or a spelling fix) was not typed:
+    // the answer box takes only keys and what the input method commits.
+    var NOT_TYPED = ['insertFromPaste', 'insertFromPasteAsQuotation', 'insertFromDrop', 'insertFromYank', 'insertReplacementText'];
+    function refuseUntyped(input) {
+      ['paste', 'drop', 'contextmenu'].forEach(function (type) {
+        input.addEventListener(type, function (e) {
+          e.preventDefault();
+        });
+      });
+      input.addEventListener('beforeinput', function (e) {
+        if (NOT_TYPED.indexOf(e.inputType) >= 0) e.preventDefault();
+      });
+      input.setAttribute('spellcheck', 'false');
+    }
+
     function wireInput(input, enterSubmits) {
+      refuseUntyped(input);
       input.addEventListener('compositionstart', function () {
         E.setComposing(true);
       });
