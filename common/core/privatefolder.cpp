@@ -140,6 +140,37 @@ PrivateFolderResult prepare(const QString& path)
     return {};
 }
 
+PrivateFolderResult ensure(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    if (::mkdir(native.constData(), S_IRWXU) != 0 && errno != EEXIST)
+        return failure(PrivateFolderError::CannotCreate,
+                       QStringLiteral("Cannot create \"%1\": %2").arg(path, errnoText()));
+    const Fd folder(::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (folder.get() < 0)
+        return failure(
+            PrivateFolderError::CannotCreate,
+            QStringLiteral("\"%1\" is not a folder that can be opened: %2").arg(path, errnoText()));
+    struct stat st;
+    if (::fstat(folder.get(), &st) != 0)
+        return failure(PrivateFolderError::CannotCreate,
+                       QStringLiteral("Cannot inspect \"%1\": %2").arg(path, errnoText()));
+    if (st.st_uid != ::geteuid())
+        return failure(PrivateFolderError::ForeignOwner,
+                       QStringLiteral("\"%1\" belongs to another user (%2).").arg(path).arg(st.st_uid));
+    if ((st.st_mode & 07777) != S_IRWXU && ::fchmod(folder.get(), S_IRWXU) != 0)
+        return failure(PrivateFolderError::CannotCreate,
+                       QStringLiteral("Cannot make \"%1\" private: %2").arg(path, errnoText()));
+    return {};
+}
+
+bool isPrivateFolderOfOurs(const QString& path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+           st.st_uid == ::geteuid() && (st.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+}
+
 #else
 
 // Elsewhere the temporary folder is the user's own; links and owners are not checked.
@@ -151,6 +182,18 @@ PrivateFolderResult prepare(const QString& path)
     if (!QDir().mkdir(path))
         return failure(PrivateFolderError::CannotCreate, QStringLiteral("Cannot create \"%1\".").arg(path));
     return {};
+}
+
+PrivateFolderResult ensure(const QString& path)
+{
+    if (!QFileInfo(path).isDir() && !QDir().mkdir(path))
+        return failure(PrivateFolderError::CannotCreate, QStringLiteral("Cannot create \"%1\".").arg(path));
+    return {};
+}
+
+bool isPrivateFolderOfOurs(const QString& path)
+{
+    return QFileInfo(path).isDir();
 }
 
 #endif
@@ -180,4 +223,19 @@ bool IsOwnFolder(const QString& path)
     const QFileInfo info(path);
     return info.isDir() && !info.isSymLink();
 #endif
+PrivateFolderResult EnsurePrivateFolder(const QString& path)
+{
+    const QString clean = QDir::cleanPath(path);
+    if (path.isEmpty() || clean == QLatin1String("/") || QFileInfo(clean).fileName().isEmpty())
+        return failure(PrivateFolderError::NoPath, QStringLiteral("No folder was named."));
+    return ensure(clean);
+}
+
+QString PrivateRuntimeFolder()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (runtime.isEmpty() || !QDir::isAbsolutePath(runtime))
+        return QString();
+    const QString clean = QDir::cleanPath(runtime);
+    return isPrivateFolderOfOurs(clean) ? clean : QString();
 }
