@@ -11,6 +11,8 @@
 #include "export/scormpackage.h"
 
 #include <QDir>
+#include <QFile>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -77,6 +79,31 @@ Result WriteDocument(const QString& text, const QString& path, const QString& wh
     return Result::failure(reason);
 }
 
+// The game data file as written, read back the way a strict XML reader reads it: a text with a character
+// XML cannot carry would make the exported game refuse to start, so the export must not call it done.
+Result CheckWrittenXml(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Result::failure(QStringLiteral("未能讀回遊戲資料檔：%1").arg(Shown(path)));
+    QXmlStreamReader reader(&file);
+    while (!reader.atEnd())
+        reader.readNext();
+    if (reader.hasError())
+        return Result::failure(QStringLiteral("遊戲資料檔格式不正確：%1（第 %2 行：%3）")
+                                         .arg(Shown(path))
+                                         .arg(reader.lineNumber())
+                                         .arg(reader.errorString()));
+    return Result::success();
+}
+
+Result WriteGameData(const QString& document, const QString& path)
+{
+    if (Result r = WriteDocument(document, path, QStringLiteral("遊戲資料檔")); !r)
+        return r;
+    return CheckWrittenXml(path);
+}
+
 // The steps after the data file: the music, then the note on how to start the game.
 Result FinishFolder(int game, const ExportSources& sources, bool hasBgm, const QString& folder)
 {
@@ -122,9 +149,7 @@ Result ExportQuestionList(int game, const ExportSources& sources, const QList<Qu
         bar.Advance();
     }
     const QString document = TypingXml::QuestionList(TypingXml::Writer::Editor, game, hasBgm, questions);
-    if (Result r =
-            WriteDocument(document, folder + QStringLiteral("data/typing.xml"), QStringLiteral("遊戲資料檔"));
-        !r)
+    if (Result r = WriteGameData(document, folder + QStringLiteral("data/typing.xml")); !r)
         return r;
     if (Result r = FinishFolder(game, sources, hasBgm, folder); !r)
         return r;
@@ -239,9 +264,7 @@ Result ExportPassage(const ExportSources& given, const QString& passage, const Q
     if (graphic.isEmpty())
         return Result::failure(QStringLiteral("找不到背景圖片：%1").arg(Shown(sources.GameFolder)));
     const QString document = TypingXml::Passage(TypingXml::Writer::Editor, graphic, hasBgm, passage);
-    if (Result r =
-            WriteDocument(document, folder + QStringLiteral("data/typing.xml"), QStringLiteral("遊戲資料檔"));
-        !r)
+    if (Result r = WriteGameData(document, folder + QStringLiteral("data/typing.xml")); !r)
         return r;
     if (Result r = Copy(background, folder + QStringLiteral("data/") + graphic); !r)
         return r;

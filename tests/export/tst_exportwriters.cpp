@@ -223,6 +223,32 @@ private slots:
         QVERIFY(five.Xml().contains("\t<text>甲&amp;乙&lt;丙&gt;&quot;丁&quot;\r\n戊</text>\r\n</game>"));
     }
 
+    // A character XML 1.0 cannot carry would make the game refuse its data: such an export is no success.
+    void textXmlCannotCarryIsNoSuccess_data()
+    {
+        QTest::addColumn<int>("game");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("control character in a question") << 3 << u"甲\u0001乙"_s;
+        QTest::newRow("escape in a passage") << 5 << u"床前\u001B明月光"_s;
+        QTest::newRow("NUL in a passage") << 5 << u"床前"_s + QChar(0) + u"明月光"_s;
+        QTest::newRow("U+FFFF in a question") << 3 << u"甲"_s + QChar(0xFFFF);
+    }
+    void textXmlCannotCarryIsNoSuccess()
+    {
+        QFETCH(int, game);
+        QFETCH(QString, text);
+        ExportFixture f(game);
+        Result r;
+        if (game == 5) {
+            f.AddContent(QStringLiteral("Bg.png"), "PNG");
+            r = ExportPassage(f.Sources(0), text, f.Target(), {});
+        } else {
+            r = ExportSlots(3, f.Sources(15), Slots({{2, text, QStringLiteral("abc")}}), f.Target(), {});
+        }
+        QVERIFY(!r.ok);
+        QVERIFY2(r.error.contains(u"遊戲資料檔"_s), qPrintable(r.error));
+    }
+
     void audioFollowsTheSlot()
     {
         ExportFixture f(2);
