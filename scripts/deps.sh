@@ -16,6 +16,8 @@ PACKAGES=(
   pulseaudio pulseaudio-utils gstreamer1.0-plugins-good gstreamer1.0-plugins-base
   zip unzip
   dbus dbus-x11
+  # The Cangjie input method learners and teachers type through; the tests start one of their own.
+  fcitx5 fcitx5-rime fcitx5-frontend-qt6 librime-bin
 )
 
 missing=()
