@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QInputMethodEvent>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <algorithm>
@@ -37,6 +38,16 @@ protected:
     }
 };
 
+// With LUM_IM_SHOTS set, pictures of what the screen shows go into that folder.
+void shot(QWidget* window, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("LUM_IM_SHOTS");
+    if (dir.isEmpty())
+        return;
+    QDir().mkpath(dir);
+    window->grab().save(dir + u'/' + name + u".png"_s);
+}
+
 } // namespace
 
 class TestImEditor : public QObject
@@ -49,7 +60,8 @@ class TestImEditor : public QObject
     // The first question row of the window, found as the teacher sees it: the top one.
     static QWidget* firstRow(QWidget* window, int game)
     {
-        QList<QWidget*> rows = window->findChildren<QWidget*>(u"ctlGame%1"_s.arg(game));
+        QList<QWidget*> rows =
+            window->findChildren<QWidget*>(QRegularExpression(u"^ctlGame%1(_\\d+)?$"_s.arg(game)));
         if (rows.isEmpty())
             return nullptr;
         std::sort(rows.begin(), rows.end(), [window](QWidget* a, QWidget* b) {
@@ -146,6 +158,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!log.preedits.isEmpty() && !log.preedits.constLast().isEmpty(), 10000);
         // Shown in the box while composing.
         QTRY_VERIFY_WITH_TIMEOUT(txt->grab().toImage() != empty, 5000);
+        shot(window, u"editor-preedit"_s);
         QCOMPARE(txt->Text(), QString());
         QCOMPARE(txtAns->Text(), QString());
         QCOMPARE(changes.count(), 0);

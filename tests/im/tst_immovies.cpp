@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebEngineView>
@@ -77,6 +78,17 @@ class TestImMovies : public QObject
             5000);
     }
 
+    // With LUM_IM_SHOTS set, what the X server shows goes into that folder; frames reach it late.
+    void shot(const QString& name)
+    {
+        const QString dir = qEnvironmentVariable("LUM_IM_SHOTS");
+        if (dir.isEmpty())
+            return;
+        QTest::qWait(1500);
+        QDir().mkpath(dir);
+        m_player->screen()->grabWindow(m_player->winId()).save(dir + u'/' + name + u".png"_s);
+    }
+
     // What the focused field shows, the composition included.
     QString fieldValue()
     {
@@ -99,6 +111,8 @@ private slots:
         m_player->resize(1024, 768);
         m_player->move(0, 0);
         m_player->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_player.get()));
+        // No window manager: the X focus is given by hand, once the window is mapped.
         m_player->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_player.get()));
     }
@@ -125,12 +139,17 @@ private slots:
         const QString we = questionsXml(u"<question time=\"60\" qn=\"我們\"/>"_s);
         const QString passage = u"<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<game retry=\"1\">\r\n"
                                 u"\t<text>你好我們</text>\r\n</game>"_s;
-        QTest::newRow("game4_sentence_typed_right") << 4 << you << u"o n f space v n d space"_s << false << 2 << 2 << 1;
-        QTest::newRow("game4_wrongly_chosen_character_is_wrong") << 4 << we << u"h q i 2"_s << false << 1 << 0 << 0;
+        QTest::newRow("game4_sentence_typed_right")
+            << 4 << you << u"o n f space v n d space"_s << false << 2 << 2 << 1;
+        QTest::newRow("game4_wrongly_chosen_character_is_wrong")
+            << 4 << we << u"h q i 2"_s << false << 1 << 0 << 0;
         QTest::newRow("game4_composing_keys_count_nothing") << 4 << we << u"h q"_s << true << 0 << 0 << 0;
-        QTest::newRow("game5_passage_typed_right") << 5 << passage << u"o n f space v n d space"_s << false << 2 << 2 << 0;
-        QTest::newRow("game5_wrongly_chosen_character_is_wrong") << 5 << passage << u"h q i 2"_s << false << 1 << 0 << 0;
-        QTest::newRow("game5_composing_keys_count_nothing") << 5 << passage << u"o n"_s << true << 0 << 0 << 0;
+        QTest::newRow("game5_passage_typed_right")
+            << 5 << passage << u"o n f space v n d space"_s << false << 2 << 2 << 0;
+        QTest::newRow("game5_wrongly_chosen_character_is_wrong")
+            << 5 << passage << u"h q i 2"_s << false << 1 << 0 << 0;
+        QTest::newRow("game5_composing_keys_count_nothing")
+            << 5 << passage << u"o n"_s << true << 0 << 0 << 0;
     }
 
     void typedThroughTheInputMethod()
@@ -149,7 +168,7 @@ private slots:
         if (composing) {
             // The composition shows in the field, yet the game has counted nothing.
             QTRY_VERIFY_WITH_TIMEOUT(!fieldValue().isEmpty(), 10000);
-            QTest::qWait(300);
+            shot(QString::fromLatin1(QTest::currentDataTag()));
             QCOMPARE(text("typed"), QString());
         } else {
             QTRY_COMPARE_WITH_TIMEOUT(number("charsTyped"), charsTyped, 10000);
@@ -167,13 +186,48 @@ private slots:
         }
     }
 
+    void typingGamesTellToSwitchOn_data()
+    {
+        QTest::addColumn<int>("game");
+        QTest::addColumn<QString>("xml");
+        QTest::newRow("game4") << 4 << questionsXml(u"<question time=\"60\" qn=\"我們\"/>"_s);
+        QTest::newRow("game5") << 5
+                               << u"<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<game>\r\n"
+                                  u"\t<text>我們</text>\r\n</game>"_s;
+    }
+
+    void typingGamesTellToSwitchOn()
+    {
+        QFETCH(int, game);
+        QFETCH(QString, xml);
+
+        play(game, xml);
+        // The input method left off: the code arrives as letters, and the game says to switch on.
+        QVERIFY(PrivateInputMethod::pressKeys({u"h"_s, u"q"_s, u"i"_s}));
+        QTRY_VERIFY_WITH_TIMEOUT(state().value(u"imeNotice"_s).toBool(), 10000);
+        QVERIFY(m_player->evaluateJavaScript(u"document.getElementById('imeNotice').textContent"_s)
+                    .toString()
+                    .contains(u"請打開倉頡輸入法"_s));
+        QCOMPARE(number("charsRight"), 0);
+        shot(u"%1-switch-on"_s.arg(QString::fromLatin1(QTest::currentDataTag())));
+
+        // Letters taken back, switched on as the notice says: the same code gives the character.
+        QVERIFY(PrivateInputMethod::pressKeys({u"BackSpace"_s, u"BackSpace"_s, u"BackSpace"_s}));
+        QTRY_VERIFY_WITH_TIMEOUT(fieldValue().isEmpty(), 5000);
+        QVERIFY(m_im.switchOn());
+        QVERIFY(PrivateInputMethod::pressKeys({u"h"_s, u"q"_s, u"i"_s, u"space"_s}));
+        QTRY_COMPARE_WITH_TIMEOUT(number("charsRight"), 1, 10000);
+        QVERIFY(!state().value(u"imeNotice"_s).toBool());
+    }
+
     void keyGamesTellToSwitchOff_data()
     {
         QTest::addColumn<int>("game");
         QTest::addColumn<QString>("xml");
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QString>("submit"); // after the code, with the input method off
-        QTest::newRow("game1") << 1 << questionsXml(u"<question time=\"60\" qn=\"content/xa.jpg\" ans=\"a\"/>"_s)
+        QTest::newRow("game1") << 1
+                               << questionsXml(u"<question time=\"60\" qn=\"content/xa.jpg\" ans=\"a\"/>"_s)
                                << u"a"_s << QString();
         QTest::newRow("game2") << 2 << questionsXml(u"<question time=\"60\" qn=\"天\" ans=\"mk\"/>"_s)
                                << u"m k"_s << u"Return"_s;
@@ -199,6 +253,7 @@ private slots:
         QCOMPARE(text("typed"), QString());
         QCOMPARE(number("wrong"), 0);
         QCOMPARE(number("correct"), 0);
+        shot(u"%1-notice"_s.arg(QString::fromLatin1(QTest::currentDataTag())));
 
         // Taken back and switched off as the notice says: the same keys answer the question.
         QStringList back;

@@ -51,8 +51,8 @@ bool copyTree(const QString& from, const QString& to)
 
 QDBusMessage controllerCall(const QString& method)
 {
-    const QDBusMessage call = QDBusMessage::createMethodCall(kService, QStringLiteral("/controller"),
-                                                             QStringLiteral("org.fcitx.Fcitx.Controller1"), method);
+    const QDBusMessage call = QDBusMessage::createMethodCall(
+        kService, QStringLiteral("/controller"), QStringLiteral("org.fcitx.Fcitx.Controller1"), method);
     return QDBusConnection::sessionBus().call(call, QDBus::Block, 5000);
 }
 
