@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QInputMethodEvent>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -141,26 +142,37 @@ private slots:
         QVERIFY(EditorState.IsDirty);
     }
 
+    void preeditIsShownButNeverText_data()
+    {
+        QTest::addColumn<int>("game");
+        QTest::newRow("game2_question_box") << 2;
+        QTest::newRow("game5_passage_box") << 5;
+    }
+
     void preeditIsShownButNeverText()
     {
-        QWidget* window = EditorFixture::StartGame(2);
-        QWidget* row = firstRow(window, 2);
-        QVERIFY(row);
-        auto* txt = row->findChild<AdvTextBox*>(u"txt"_s);
-        auto* txtAns = row->findChild<AdvTextBox*>(u"txtAns"_s);
-        QVERIFY(txt && txtAns);
+        QFETCH(int, game);
+        QWidget* window = EditorFixture::StartGame(game);
+        // The question box of the top row; game 5 has one box, the passage.
+        QWidget* owner = game == 5 ? window : firstRow(window, game);
+        QVERIFY(owner);
+        auto* txt = owner->findChild<AdvTextBox*>(u"txt"_s);
+        QVERIFY(txt);
+        auto* txtAns = owner->findChild<AdvTextBox*>(u"txtAns"_s);
         QSignalSpy changes(txt, &AdvTextBox::Change);
         PreeditLog log(txt->Field());
 
         focusAndSwitchOn(txt);
+        EditorState.IsDirty = false;
         const QImage empty = txt->grab().toImage();
         QVERIFY(PrivateInputMethod::pressKeys({u"h"_s, u"q"_s}));
         QTRY_VERIFY_WITH_TIMEOUT(!log.preedits.isEmpty() && !log.preedits.constLast().isEmpty(), 10000);
         // Shown in the box while composing.
         QTRY_VERIFY_WITH_TIMEOUT(txt->grab().toImage() != empty, 5000);
-        shot(window, u"editor-preedit"_s);
+        shot(window, u"editor-preedit-game%1"_s.arg(game));
         QCOMPARE(txt->Text(), QString());
-        QCOMPARE(txtAns->Text(), QString());
+        if (txtAns)
+            QCOMPARE(txtAns->Text(), QString());
         QCOMPARE(changes.count(), 0);
         QVERIFY(!EditorState.IsDirty);
 
@@ -172,12 +184,14 @@ private slots:
         QCOMPARE(changes.count(), 0);
         QVERIFY(!EditorState.IsDirty);
 
-        // The code finished: one commit, one change, and the row's answer.
+        // The code finished: one commit, one change.
         QVERIFY(PrivateInputMethod::pressKeys({u"h"_s, u"q"_s, u"i"_s, u"space"_s}));
         QTRY_COMPARE_WITH_TIMEOUT(txt->Text(), u"我"_s, 10000);
         QCOMPARE(changes.count(), 1);
         QCOMPARE(log.commits, QStringList{u"我"_s});
-        QVERIFY(txtAns->Text().split(u',').contains(u"hqi"_s));
+        QVERIFY(EditorState.IsDirty);
+        if (txtAns)
+            QTRY_VERIFY_WITH_TIMEOUT(txtAns->Text().split(u',').contains(u"hqi"_s), 5000);
     }
 };
 
