@@ -23,6 +23,8 @@ PACKAGES=(
 missing=()
 # Node.js runs the game-logic tests; the Debian package only when no node is installed yet.
 command -v node >/dev/null 2>&1 || PACKAGES+=(nodejs)
+# npm installs the DOM parser those tests read XML with (tests/games/js/package.json).
+command -v npm >/dev/null 2>&1 || PACKAGES+=(npm)
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done

@@ -2,7 +2,7 @@
 // prompts, codes, typing.xml; the fixed 2000 ms pause of the window is not part of it) against copying
 // the same fixed data folder, movie and 20 prompts with `cp -r` and `cp`. Prints the medians and the
 // median of the paired ratios; exit status 1 when that ratio exceeds 2.0.
-#include "gamepreparation.h"
+#include "preparation/gamepreparation.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,7 @@
 cmake_minimum_required(VERSION 3.22)
 # Builds one game movie (cmake -P): the page template with the shared style, logic and engine and the game's
-# own part written into it, so the movie is a single self-contained document.
+# own part written into it, so the movie is a single self-contained document. The engine is its files in
+# order: page helpers, sounds, the modes of play, then the engine that drives them.
 #   -DSRC=<folder of the sources> -DGAME=<1..5> -DOUT=<movie file>
 foreach(var SRC GAME OUT)
   if(NOT DEFINED ${var})
@@ -11,7 +12,11 @@ endforeach()
 file(READ "${SRC}/template.html" page)
 file(READ "${SRC}/engine.css" style)
 file(READ "${SRC}/logic.js" logic)
-file(READ "${SRC}/engine.js" engine)
+set(engine "")
+foreach(part page sound mode-keys mode-text engine)
+  file(READ "${SRC}/${part}.js" text)
+  string(APPEND engine "${text}\n")
+endforeach()
 file(READ "${SRC}/game${GAME}.js" game)
 
 # Node's export line has no use in the page.

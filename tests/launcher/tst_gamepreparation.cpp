@@ -1,5 +1,5 @@
-#include "gamepreparation.h"
 #include "launcherfixture.h"
+#include "preparation/gamepreparation.h"
 
 #include <QRegularExpression>
 #include <QSet>

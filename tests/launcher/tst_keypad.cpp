@@ -1,4 +1,4 @@
-#include "keypad.h"
+#include "preparation/keypad.h"
 
 #include <QTest>
 

@@ -1,10 +1,10 @@
-#include "frmmain.h"
-#include "frmopening.h"
-#include "frmsetgame.h"
-#include "frmshowswf.h"
 #include "launcherfixture.h"
-#include "launcherstate.h"
+#include "menus/frmmain.h"
+#include "menus/frmsetgame.h"
+#include "play/frmshowswf.h"
 #include "player/movieplayer.h"
+#include "preparation/launcherstate.h"
+#include "shell/frmopening.h"
 #include "ui/hotbutton.h"
 
 #include <lumart.h>

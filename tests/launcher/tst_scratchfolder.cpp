@@ -1,4 +1,4 @@
-#include "scratchfolder.h"
+#include "preparation/scratchfolder.h"
 
 #include <QDir>
 #include <QFile>

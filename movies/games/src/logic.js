@@ -13,143 +13,6 @@ var LumLogic = (function () {
     return e;
   }
 
-  var NAMED_ENTITIES = { amp: '&', lt: '<', gt: '>', quot: '"', apos: "'" };
-
-  function decodeEntities(s, lineOf) {
-    return s.replace(/&([^;&\s<]*);?/g, function (whole, name, offset) {
-      if (whole.charAt(whole.length - 1) !== ';') throw XmlError('未完成的字元參照', lineOf(offset));
-      if (Object.prototype.hasOwnProperty.call(NAMED_ENTITIES, name)) return NAMED_ENTITIES[name];
-      var m = /^#(x[0-9a-fA-F]+|[0-9]+)$/.exec(name);
-      if (m) {
-        var code = m[1].charAt(0) === 'x' ? parseInt(m[1].slice(1), 16) : parseInt(m[1], 10);
-        if (code > 0 && code <= 0x10ffff && !(code >= 0xd800 && code <= 0xdfff)) return String.fromCodePoint(code);
-      }
-      throw XmlError('不明的字元參照 &' + name + ';', lineOf(offset));
-    });
-  }
-
-  // A small strict reader for the data file: elements, attributes, text, CDATA, comments and processing
-  // instructions. Document type declarations are refused: the file never has one, and refusing them keeps
-  // entity expansion out of the picture.
-  function parseXmlOwn(text) {
-    var src = String(text);
-    if (src.charCodeAt(0) === 0xfeff) src = src.slice(1);
-    src = src.replace(/\r\n?/g, '\n');
-    var pos = 0;
-    function lineOf(at) {
-      return src.slice(0, at).split('\n').length;
-    }
-    function fail(msg, at) {
-      throw XmlError(msg, lineOf(at === undefined ? pos : at));
-    }
-    var nameRe = /[A-Za-z_:\u00c0-\uffff][-A-Za-z0-9_:.\u00b7\u00c0-\uffff]*/y;
-    function readName() {
-      nameRe.lastIndex = pos;
-      var m = nameRe.exec(src);
-      if (!m) fail('缺少名稱');
-      pos += m[0].length;
-      return m[0];
-    }
-    function skipSpace() {
-      while (pos < src.length && /[ \t\n]/.test(src.charAt(pos))) pos++;
-    }
-    function skipMisc(allowDecl) {
-      for (;;) {
-        skipSpace();
-        if (src.startsWith('<?', pos)) {
-          var end = src.indexOf('?>', pos);
-          if (end < 0) fail('處理指令沒有結束');
-          var target = /^<\?([^\s?]+)/.exec(src.slice(pos))[1];
-          if (target.toLowerCase() === 'xml' && !(allowDecl && pos === 0)) fail('XML 宣告位置不正確');
-          pos = end + 2;
-          allowDecl = false;
-        } else if (src.startsWith('<!--', pos)) {
-          var cend = src.indexOf('-->', pos + 4);
-          if (cend < 0) fail('註解沒有結束');
-          pos = cend + 3;
-        } else if (src.startsWith('<!DOCTYPE', pos)) {
-          fail('不接受文件類型宣告');
-        } else {
-          return;
-        }
-        allowDecl = false;
-      }
-    }
-    function readElement() {
-      var start = pos;
-      pos++; // '<'
-      var el = { name: readName(), attrs: {}, children: [], text: '' };
-      for (;;) {
-        var before = pos;
-        skipSpace();
-        if (src.startsWith('/>', pos)) {
-          pos += 2;
-          return el;
-        }
-        if (src.charAt(pos) === '>') {
-          pos++;
-          break;
-        }
-        if (pos === before) fail('屬性之間缺少空白');
-        var aname = readName();
-        skipSpace();
-        if (src.charAt(pos) !== '=') fail('屬性 ' + aname + ' 缺少等號');
-        pos++;
-        skipSpace();
-        var q = src.charAt(pos);
-        if (q !== '"' && q !== "'") fail('屬性 ' + aname + ' 的值缺少引號');
-        var vend = src.indexOf(q, pos + 1);
-        if (vend < 0) fail('屬性 ' + aname + ' 的值沒有結束');
-        var raw = src.slice(pos + 1, vend);
-        if (raw.indexOf('<') >= 0) fail('屬性 ' + aname + ' 的值含有「<」');
-        if (Object.prototype.hasOwnProperty.call(el.attrs, aname)) fail('屬性 ' + aname + ' 重複');
-        var valueAt = pos + 1;
-        el.attrs[aname] = decodeEntities(raw, function (o) {
-          return lineOf(valueAt + o);
-        }).replace(/[\t\n]/g, ' ');
-        pos = vend + 1;
-      }
-      for (;;) {
-        if (pos >= src.length) fail('元素 ' + el.name + ' 沒有結束', start);
-        if (src.startsWith('</', pos)) {
-          pos += 2;
-          var closing = readName();
-          if (closing !== el.name) fail('結束標記 ' + closing + ' 與 ' + el.name + ' 不相符');
-          skipSpace();
-          if (src.charAt(pos) !== '>') fail('結束標記缺少「>」');
-          pos++;
-          return el;
-        }
-        if (src.startsWith('<![CDATA[', pos)) {
-          var dend = src.indexOf(']]>', pos);
-          if (dend < 0) fail('CDATA 沒有結束');
-          el.text += src.slice(pos + 9, dend);
-          pos = dend + 3;
-        } else if (src.startsWith('<!--', pos) || src.startsWith('<?', pos)) {
-          skipMisc(false);
-        } else if (src.charAt(pos) === '<') {
-          el.children.push(readElement());
-        } else {
-          var next = src.indexOf('<', pos);
-          if (next < 0) next = src.length;
-          var chunk = src.slice(pos, next);
-          if (chunk.indexOf(']]>') >= 0) fail('文字中不可含有「]]>」');
-          var at = pos;
-          el.text += decodeEntities(chunk, function (o) {
-            return lineOf(at + o);
-          });
-          pos = next;
-        }
-      }
-    }
-    skipMisc(true);
-    if (src.charAt(pos) !== '<') fail('找不到根元素');
-    var root = readElement();
-    skipMisc(false);
-    if (pos < src.length) fail('根元素之後還有內容');
-    return root;
-  }
-
   function fromDom(node) {
     var el = { name: node.tagName, attrs: {}, children: [], text: '' };
     for (var i = 0; i < node.attributes.length; i++) el.attrs[node.attributes[i].name] = node.attributes[i].value;
@@ -160,21 +23,42 @@ var LumLogic = (function () {
     return el;
   }
 
-  // The browser's own XML parser when there is one (it is the authority on well-formedness and entities),
-  // otherwise the reader above.
+  function lineOfError(detail) {
+    var m = /line (\d+)/i.exec(detail || '');
+    return m ? parseInt(m[1], 10) : 0;
+  }
+
+  // The one XML reader: a DOM parser does the reading (the browser's DOMParser in the movie, a DOM
+  // implementation of the same interface under node) and is the authority on well-formedness and entities.
+  // Browsers report a fault as a <parsererror> element; other parsers report it through onError or throw.
+  // Document type declarations are refused: the file never has one, and this keeps entity expansion out.
   function parseXml(text, DomParser) {
     var src = String(text);
     if (src.charCodeAt(0) === 0xfeff) src = src.slice(1);
-    if (!DomParser) return parseXmlOwn(src);
-    if (/<!DOCTYPE/i.test(src)) throw XmlError('不接受文件類型宣告', 0);
-    var doc = new DomParser().parseFromString(src, 'application/xml');
-    var err = doc.getElementsByTagName('parsererror');
-    if (err.length || !doc.documentElement) {
-      var detail = err.length ? err[0].textContent : '';
-      var m = /line (\d+)/i.exec(detail);
-      throw XmlError('檔案格式不正確', m ? parseInt(m[1], 10) : 0);
+    if (!DomParser) throw XmlError('沒有 XML 讀取器', 0);
+    if (/<!DOCTYPE/i.test(src)) throw XmlError('不接受文件類型宣告', lineOfOffset(src, src.search(/<!DOCTYPE/i)));
+    var fault = null;
+    function report(level, message, context) {
+      var loc = context && context.locator;
+      if (!fault) fault = { line: loc && loc.lineNumber ? loc.lineNumber : 0 };
+    }
+    var doc;
+    try {
+      doc = new DomParser({ onError: report }).parseFromString(src, 'application/xml');
+    } catch (e) {
+      var at = e && e.locator && e.locator.lineNumber;
+      throw XmlError('檔案格式不正確', at || lineOfError(e && e.message) || 1);
+    }
+    var err = doc && doc.getElementsByTagName('parsererror');
+    if (fault || !doc || !doc.documentElement || (err && err.length)) {
+      var line = fault ? fault.line : err && err.length ? lineOfError(err[0].textContent) : 0;
+      throw XmlError('檔案格式不正確', line || 1);
     }
     return fromDom(doc.documentElement);
+  }
+
+  function lineOfOffset(src, at) {
+    return src.slice(0, Math.max(0, at)).split(/\r\n?|\n/).length;
   }
 
   // ---------------------------------------------------------------- typing.xml
@@ -505,6 +389,59 @@ var LumLogic = (function () {
   var REVEAL_MISSED_MS = 1800;
   var REVEAL_WRONG_MS = 1800;
 
+
+  // The timing both kinds of round share: a countdown per question (none for a time of 0), a stopwatch of
+  // the time spent answering, and the pause that shows how a question ended. It adds the round's timing
+  // members and its tick: ask() starts the question at r.index, expire() ends one whose time ran out.
+  function addPacing(r, clock, ask, expire) {
+    var watch = createStopwatch(clock);
+    var countdown = null;
+    var revealUntil = 0;
+    var pace = {
+      startQuestion: function (seconds) {
+        countdown = seconds > 0 ? createCountdown(seconds, clock) : null;
+        watch.start();
+      },
+      reveal: function (ms) {
+        r.phase = 'reveal';
+        watch.stop();
+        revealUntil = clock() + ms;
+      },
+      stop: function () {
+        watch.stop();
+      },
+      // Past the last question the round is done.
+      next: function () {
+        if (r.index < r.questions.length) return false;
+        r.phase = 'done';
+        watch.stop();
+        return true;
+      },
+    };
+    r.current = function () {
+      return r.questions[r.index] || null;
+    };
+    r.tick = function () {
+      if (r.phase === 'ask' && countdown && countdown.expired()) return (r.lastEvent = expire());
+      if (r.phase === 'reveal' && clock() >= revealUntil) {
+        r.index++;
+        ask();
+        return (r.lastEvent = r.phase === 'done' ? 'done' : 'next');
+      }
+      return '';
+    };
+    r.remainingMs = function () {
+      return r.phase === 'ask' && countdown ? countdown.remainingMs() : 0;
+    };
+    r.limitMs = function () {
+      return countdown ? countdown.limitMs : 0;
+    };
+    r.activeMs = function () {
+      return watch.elapsedMs();
+    };
+    return pace;
+  }
+
   // ---------------------------------------------------------------- games 1 to 3: answers typed as keys
 
   function createKeyRound(questions, clock) {
@@ -523,35 +460,26 @@ var LumLogic = (function () {
       outcomes: [],
       lastEvent: '',
     };
-    var watch = createStopwatch(clock);
-    var countdown = null;
-    var revealUntil = 0;
     var maxLen = 0;
+    var pace = addPacing(r, clock, ask, function () {
+      r.missed++;
+      r.streak = 0;
+      r.outcomes[r.index].result = 'missed';
+      r.outcomes[r.index].typed = r.typed;
+      pace.reveal(REVEAL_MISSED_MS);
+      return 'missed';
+    });
 
     function ask() {
-      if (r.index >= questions.length) {
-        r.phase = 'done';
-        watch.stop();
-        return;
-      }
+      if (pace.next()) return;
       var q = questions[r.index];
       r.phase = 'ask';
       r.typed = '';
       maxLen = maxAnswerLength(q.answers);
-      countdown = createCountdown(q.time, clock);
       r.outcomes[r.index] = { question: q, result: '', wrongTries: [] };
-      watch.start();
+      pace.startQuestion(q.time);
     }
 
-    function reveal(ms) {
-      r.phase = 'reveal';
-      watch.stop();
-      revealUntil = clock() + ms;
-    }
-
-    r.current = function () {
-      return questions[r.index] || null;
-    };
     r.begin = function () {
       r.index = 0;
       ask();
@@ -580,7 +508,7 @@ var LumLogic = (function () {
         r.correct++;
         o.result = 'right';
         o.points = gained;
-        reveal(REVEAL_RIGHT_MS);
+        pace.reveal(REVEAL_RIGHT_MS);
         r.lastEvent = 'right';
         return 'right';
       }
@@ -591,38 +519,11 @@ var LumLogic = (function () {
       r.lastEvent = 'wrong';
       return 'wrong';
     };
-    r.tick = function () {
-      if (r.phase === 'ask' && countdown.expired()) {
-        r.missed++;
-        r.streak = 0;
-        r.outcomes[r.index].result = 'missed';
-        r.outcomes[r.index].typed = r.typed;
-        reveal(REVEAL_MISSED_MS);
-        r.lastEvent = 'missed';
-        return 'missed';
-      }
-      if (r.phase === 'reveal' && clock() >= revealUntil) {
-        r.index++;
-        ask();
-        r.lastEvent = r.phase === 'done' ? 'done' : 'next';
-        return r.lastEvent;
-      }
-      return '';
-    };
-    r.remainingMs = function () {
-      return r.phase === 'ask' && countdown ? countdown.remainingMs() : 0;
-    };
-    r.limitMs = function () {
-      return countdown ? countdown.limitMs : 0;
-    };
-    r.activeMs = function () {
-      return watch.elapsedMs();
-    };
     r.accuracy = function () {
       return percent(r.correct, r.correct + r.wrong + r.missed);
     };
     r.speed = function () {
-      return perMinute(r.keys, watch.elapsedMs());
+      return perMinute(r.keys, r.activeMs());
     };
     r.unit = '鍵/分鐘';
     return r;
@@ -655,25 +556,20 @@ var LumLogic = (function () {
       outcomes: [],
       lastEvent: '',
     };
-    var watch = createStopwatch(clock);
-    var countdown = null;
-    var revealUntil = 0;
+    var pace = addPacing(r, clock, ask, function () {
+      return finish('missed', REVEAL_MISSED_MS);
+    });
 
     function target() {
       return questions[r.index].qn;
     }
     function ask() {
-      if (r.index >= questions.length) {
-        r.phase = 'done';
-        watch.stop();
-        return;
-      }
+      if (pace.next()) return;
       r.phase = 'ask';
       r.text = '';
       r.live = compareText('', target());
-      countdown = questions[r.index].time > 0 ? createCountdown(questions[r.index].time, clock) : null;
       r.outcomes[r.index] = { question: questions[r.index], result: '', wrongTries: [], wrongChars: 0 };
-      watch.start();
+      pace.startQuestion(questions[r.index].time);
     }
     function finish(result, revealMs) {
       var o = r.outcomes[r.index];
@@ -702,20 +598,16 @@ var LumLogic = (function () {
       }
       o.points = gained;
       r.score += gained;
-      watch.stop();
       if (opts.singlePassage) {
+        pace.stop();
         r.index++;
         r.phase = 'done';
         return result;
       }
-      r.phase = 'reveal';
-      revealUntil = clock() + revealMs;
+      pace.reveal(revealMs);
       return result;
     }
 
-    r.current = function () {
-      return questions[r.index] || null;
-    };
     r.begin = function () {
       r.index = 0;
       r.score = r.streak = r.correct = r.wrong = r.missed = r.charsRight = r.charsTyped = 0;
@@ -747,24 +639,6 @@ var LumLogic = (function () {
       if (!r.live.complete) return (r.lastEvent = 'incomplete');
       return (r.lastEvent = finish('wrong', REVEAL_WRONG_MS));
     };
-    r.tick = function () {
-      if (r.phase === 'ask' && countdown && countdown.expired()) return (r.lastEvent = finish('missed', REVEAL_MISSED_MS));
-      if (r.phase === 'reveal' && clock() >= revealUntil) {
-        r.index++;
-        ask();
-        return (r.lastEvent = r.phase === 'done' ? 'done' : 'next');
-      }
-      return '';
-    };
-    r.remainingMs = function () {
-      return r.phase === 'ask' && countdown ? countdown.remainingMs() : 0;
-    };
-    r.limitMs = function () {
-      return countdown ? countdown.limitMs : 0;
-    };
-    r.activeMs = function () {
-      return watch.elapsedMs();
-    };
     function liveCounts() {
       var inPlay = r.phase === 'ask';
       return {
@@ -786,22 +660,108 @@ var LumLogic = (function () {
       return r.phase === 'done' && r.correct === questions.length && r.charsWrong === 0;
     };
     r.speed = function () {
-      return perMinute(liveCounts().right, watch.elapsedMs());
+      return perMinute(liveCounts().right, r.activeMs());
     };
     r.unit = '字/分鐘';
     return r;
   }
+
+  // ---------------------------------------------------------------- keys and screens
 
   // A key event as the games see it: keys typed while an input method composes are not the learner's answer.
   function isComposingKey(e) {
     return !!(e && (e.isComposing || e.keyCode === 229 || e.key === 'Process'));
   }
 
+  // Which keys are down, as the page saw them: true while held, else the time of the release. The window
+  // system does not always mark a repeat: a release and a press at once, or a press of a key that is
+  // already down and repeating, are the key held, not pressed anew.
+  var REPEAT_GAP_MS = 60;
+  var HOLD_STALE_MS = 800;
+
+  function createKeyTracker() {
+    var keysDown = {};
+    return {
+      // True when this keydown is a fresh press rather than a held key repeating.
+      press: function (e) {
+        var k = e.code || e.key;
+        var before = keysDown[k];
+        keysDown[k] = { down: true, at: e.timeStamp };
+        if (e.repeat) return false;
+        if (!before) return true;
+        if (before.down) return e.timeStamp - before.at > HOLD_STALE_MS;
+        return e.timeStamp - before.at > REPEAT_GAP_MS;
+      },
+      release: function (e) {
+        keysDown[e.code || e.key] = { down: false, at: e.timeStamp };
+      },
+    };
+  }
+
+  // A key still held from the last answer must not start the next round the moment the result shows.
+  var RESULT_KEY_GUARD_MS = 1500;
+
+  function isBetweenGames(screen) {
+    return screen === 'start' || screen === 'error' || screen === 'result' || screen === 'loading';
+  }
+
+  function isConfirmKey(key) {
+    return key === 'Enter' || key === ' ';
+  }
+
+  // What a pressed key does on each screen. k: key, fresh, composingKey (the event belongs to an input
+  // method), composing (a field is composing), modifier (Ctrl, Alt or Meta held), screen, mode,
+  // resultAgeMs, playAgain (the result screen offers another round). Returns the action ('quit',
+  // 'begin', 'type', 'backspace', 'submit', 'imeOff' or '') and whether the key's default is prevented.
+  function keyAction(k) {
+    function act(action, prevent) {
+      return { action: action, prevent: prevent };
+    }
+    if (k.key === 'Escape' && !k.composingKey && !k.composing) return act('quit', true);
+    // On the screens between games only a fresh press acts: a key held down (from the opening movie, or
+    // from the last answer) repeats without acting, and its repeats never reach the focused button.
+    if (isBetweenGames(k.screen)) {
+      if (!isConfirmKey(k.key)) return act('', false);
+      if (!k.fresh) return act('', true);
+      if (k.screen === 'start') return act('begin', true);
+      if (k.screen === 'error') return act('quit', true);
+      if (k.screen === 'result' && k.resultAgeMs > RESULT_KEY_GUARD_MS && k.playAgain) return act('begin', true);
+      return act('', true);
+    }
+    if (k.screen !== 'play' || k.mode !== 'keys') return act('', false);
+    // The input method is swallowing the keys: they are not the learner's answer.
+    if (k.composingKey) return act('imeOff', true);
+    if (k.modifier) return act('', false);
+    var key = k.key;
+    if (key && key.length === 1 && /[a-zA-Z]/.test(key)) return act('type', true);
+    if (key === 'Backspace') return act('backspace', true);
+    if (key === 'Enter' || key === ' ' || key === 'Spacebar') return act('submit', true);
+    return act('', false);
+  }
+
+  // A button clicks on the release of Space or Enter: between games the press already decided what happens.
+  function releaseBlocked(screen, key) {
+    return isConfirmKey(key) && screen !== 'play';
+  }
+
+  // ---------------------------------------------------------------- result
+
   function stars(accuracy, answered, total) {
     if (!total || !answered) return 0;
     if (accuracy >= 90 && answered === total) return 3;
     if (accuracy >= 70) return 2;
     return accuracy >= 40 ? 1 : 0;
+  }
+
+  // A passage is one long question: its stars go by accuracy alone, on a stricter scale.
+  function resultStars(mode, accuracy, answered, total) {
+    if (mode === 'passage') return accuracy >= 95 ? 3 : accuracy >= 80 ? 2 : accuracy >= 50 ? 1 : 0;
+    return stars(accuracy, answered, total);
+  }
+
+  // Questions can always be played again; a passage only when the teacher allowed it.
+  function canPlayAgain(mode, retry) {
+    return mode !== 'passage' || !!retry;
   }
 
   function formatDuration(ms) {
@@ -813,7 +773,6 @@ var LumLogic = (function () {
 
   return {
     parseXml: parseXml,
-    parseXmlOwn: parseXmlOwn,
     readTyping: readTyping,
     parseTyping: parseTyping,
     sanitizeRef: sanitizeRef,
@@ -835,7 +794,13 @@ var LumLogic = (function () {
     createKeyRound: createKeyRound,
     createTextRound: createTextRound,
     isComposingKey: isComposingKey,
+    createKeyTracker: createKeyTracker,
+    keyAction: keyAction,
+    releaseBlocked: releaseBlocked,
+    RESULT_KEY_GUARD_MS: RESULT_KEY_GUARD_MS,
     stars: stars,
+    resultStars: resultStars,
+    canPlayAgain: canPlayAgain,
     formatDuration: formatDuration,
     REVEAL_RIGHT_MS: REVEAL_RIGHT_MS,
     REVEAL_MISSED_MS: REVEAL_MISSED_MS,

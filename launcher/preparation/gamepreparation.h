@@ -1,5 +1,5 @@
 #pragma once
-#include "shufflelist.h"
+#include "preparation/shufflelist.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,9 +1,9 @@
-#include "frmopening.h"
+#include "shell/frmopening.h"
 
-#include "frmmain.h"
-#include "launcherstate.h"
+#include "menus/frmmain.h"
 #include "player/modswfrightclick.h"
 #include "player/movieplayer.h"
+#include "preparation/launcherstate.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

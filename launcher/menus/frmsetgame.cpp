@@ -1,9 +1,9 @@
-#include "frmsetgame.h"
+#include "menus/frmsetgame.h"
 
-#include "frmexporting.h"
-#include "frmmain.h"
-#include "frmsetlang.h"
-#include "launchgame.h"
+#include "menus/frmmain.h"
+#include "menus/frmsetlang.h"
+#include "play/frmexporting.h"
+#include "play/launchgame.h"
 
 #include "core/gametitles.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "menuwindow.h"
+#include "menus/menuwindow.h"
 
 class QLabel;
 

@@ -1,7 +1,7 @@
-#include "frmexporting.h"
+#include "play/frmexporting.h"
 
-#include "frmshowswf.h"
-#include "launcherstate.h"
+#include "play/frmshowswf.h"
+#include "preparation/launcherstate.h"
 #include "ui/messages.h"
 
 #include <lumart.h>

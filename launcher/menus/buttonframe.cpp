@@ -1,4 +1,4 @@
-#include "buttonframe.h"
+#include "menus/buttonframe.h"
 
 #include "ui/hotbutton.h"
 

@@ -1,4 +1,4 @@
-#include "keypad.h"
+#include "preparation/keypad.h"
 
 int KeypadDigit(int key, Qt::KeyboardModifiers modifiers)
 {

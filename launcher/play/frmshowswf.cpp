@@ -1,6 +1,6 @@
-#include "frmshowswf.h"
+#include "play/frmshowswf.h"
 
-#include "frmsetgame.h"
+#include "menus/frmsetgame.h"
 #include "player/modswfrightclick.h"
 #include "player/movieplayer.h"
 #include "ui/hotbutton.h"

@@ -1,4 +1,4 @@
-#include "folderowner.h"
+#include "preparation/folderowner.h"
 
 #include <QFile>
 

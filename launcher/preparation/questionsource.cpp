@@ -1,4 +1,4 @@
-#include "questionsource.h"
+#include "preparation/questionsource.h"
 
 #include <QFile>
 #include <QStringDecoder>

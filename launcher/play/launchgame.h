@@ -1,5 +1,5 @@
 #pragma once
-#include "gamepreparation.h"
+#include "preparation/gamepreparation.h"
 
 #include <QPoint>
 #include <QRect>

@@ -1,7 +1,7 @@
-#include "scratchfolder.h"
+#include "preparation/scratchfolder.h"
 
 #include "core/privatefolder.h"
-#include "folderowner.h"
+#include "preparation/folderowner.h"
 
 #include <QDir>
 #include <QFile>

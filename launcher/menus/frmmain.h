@@ -1,5 +1,5 @@
 #pragma once
-#include "menuwindow.h"
+#include "menus/menuwindow.h"
 
 // The main menu: play a game (keypad 1), edit content (keypad 2), help, close.
 class frmMain : public MenuWindow

@@ -1,4 +1,4 @@
-#include "gamepreparation.h"
+#include "preparation/gamepreparation.h"
 
 #include "core/gamefolders.h"
 #include "core/modfso.h"
@@ -6,8 +6,8 @@
 #include "core/typingxml.h"
 #include "db/clssqldb.h"
 #include "db/codelookup.h"
-#include "questionsource.h"
-#include "scratchfolder.h"
+#include "preparation/questionsource.h"
+#include "preparation/scratchfolder.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "frmmain.h"
+#include "menus/frmmain.h"
 
 #include "core/modfso.h"
-#include "frmsetgame.h"
-#include "launcherstate.h"
-#include "startup.h"
+#include "menus/frmsetgame.h"
+#include "preparation/launcherstate.h"
+#include "shell/startup.h"
 #include "ui/messages.h"
 
 #include <QProcess>

@@ -1,4 +1,4 @@
-#include "shufflelist.h"
+#include "preparation/shufflelist.h"
 
 #include <QDateTime>
 

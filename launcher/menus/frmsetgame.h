@@ -1,5 +1,5 @@
 #pragma once
-#include "menuwindow.h"
+#include "menus/menuwindow.h"
 
 // The game choice: games 1 to 5 (keypad 1 to 5), back to the main menu (keypad 9).
 class frmSetGame : public MenuWindow

@@ -1,9 +1,9 @@
-#include "menuwindow.h"
+#include "menus/menuwindow.h"
 
-#include "buttonframe.h"
-#include "keypad.h"
-#include "launcherstate.h"
-#include "startup.h"
+#include "menus/buttonframe.h"
+#include "preparation/keypad.h"
+#include "preparation/launcherstate.h"
+#include "shell/startup.h"
 #include "ui/drag.h"
 #include "ui/hotbutton.h"
 

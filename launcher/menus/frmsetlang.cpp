@@ -1,8 +1,8 @@
-#include "frmsetlang.h"
+#include "menus/frmsetlang.h"
 
-#include "frmexporting.h"
-#include "frmsetgame.h"
-#include "launchgame.h"
+#include "menus/frmsetgame.h"
+#include "play/frmexporting.h"
+#include "play/launchgame.h"
 
 #include <lumart.h>
 

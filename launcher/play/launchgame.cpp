@@ -1,9 +1,9 @@
-#include "launchgame.h"
+#include "play/launchgame.h"
 
-#include "frmexporting.h"
-#include "frmshowswf.h"
-#include "launcherstate.h"
-#include "menuwindow.h"
+#include "menus/menuwindow.h"
+#include "play/frmexporting.h"
+#include "play/frmshowswf.h"
+#include "preparation/launcherstate.h"
 #include "ui/messages.h"
 
 #include <QGuiApplication>

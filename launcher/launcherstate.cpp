@@ -1,3 +1,0 @@
-#include "launcherstate.h"
-
-LauncherStateRecord LauncherState;

@@ -1,0 +1,3 @@
+#include "preparation/launcherstate.h"
+
+LauncherStateRecord LauncherState;
