@@ -223,6 +223,8 @@ bool IsOwnFolder(const QString& path)
     const QFileInfo info(path);
     return info.isDir() && !info.isSymLink();
 #endif
+}
+
 PrivateFolderResult EnsurePrivateFolder(const QString& path)
 {
     const QString clean = QDir::cleanPath(path);
