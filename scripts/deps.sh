@@ -18,6 +18,8 @@ PACKAGES=(
   dpkg-dev lintian
   dbus dbus-x11
   chromium
+  # The Cangjie input method learners and teachers type through; the tests start one of their own.
+  fcitx5 fcitx5-rime fcitx5-frontend-qt6 librime-bin
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets the machine up, builds, and starts the launcher `Menu` from the staging tree.
+# Sets the machine up (the packages of scripts/deps.sh, the Cangjie input method among them), builds, and
+# starts the launcher `Menu` from the staging tree.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh

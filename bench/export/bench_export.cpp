@@ -128,7 +128,7 @@ int main(int argc, char* argv[])
 
         QElapsedTimer t;
         t.start();
-        const ExportResult r = ExportSlots(2, sources, questionSlots, ourFolder, {});
+        const Result r = ExportSlots(2, sources, questionSlots, ourFolder, {});
         const double ourMs = double(t.nsecsElapsed()) / 1e6;
         if (!r) {
             out << "export failed: " << r.error << "\n";

@@ -11,7 +11,7 @@
 #include "games/ctlgamerow.h"
 #include "games/frmquestiongame.h"
 #include "games/registergames.h"
-#include "shell/editorstate.h"
+#include "document/editorstate.h"
 #include "ui/advtextbox.h"
 
 #include <QApplication>
@@ -102,7 +102,7 @@ int main(int argc, char* argv[])
     auto* window = qobject_cast<frmQuestionGame*>(GameWindow::Load(2));
     CreateFolder_FSO(EditorState.GameFolder);
     for (int n = 0; n < 50; ++n)
-        window->QuestionSlots[n] = {Characters.at(n % Characters.size()), QStringLiteral("abc")};
+        window->Document().QuestionSlots[n] = {Characters.at(n % Characters.size()), QStringLiteral("abc")};
     window->RefreshGame();
     window->show();
     window->activateWindow();

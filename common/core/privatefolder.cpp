@@ -25,6 +25,12 @@ QString errnoText()
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
+// The one owner check: the entry belongs to the user running the program.
+bool ownedByUser(const struct stat& st)
+{
+    return st.st_uid == ::geteuid();
+}
+
 class Fd
 {
 public:
@@ -82,7 +88,7 @@ bool emptyFolderAt(int dirFd, const QString& shownPath, QString* errText)
                 return false;
             }
             // A read-only folder of ours would keep its entries; it is opened up first.
-            if (st.st_uid == ::geteuid())
+            if (ownedByUser(st))
                 ::fchmod(sub.get(), S_IRWXU);
             if (!emptyFolderAt(sub.get(), shown, errText))
                 return false;
@@ -122,7 +128,7 @@ PrivateFolderResult prepare(const QString& path)
     if (::fstat(folder.get(), &st) != 0)
         return failure(PrivateFolderError::CannotCreate,
                        QStringLiteral("Cannot inspect \"%1\": %2").arg(path, errnoText()));
-    if (st.st_uid != ::geteuid())
+    if (!ownedByUser(st))
         return failure(PrivateFolderError::ForeignOwner,
                        QStringLiteral("\"%1\" belongs to another user (%2).").arg(path).arg(st.st_uid));
     if ((st.st_mode & 07777) != S_IRWXU && ::fchmod(folder.get(), S_IRWXU) != 0)
@@ -132,6 +138,37 @@ PrivateFolderResult prepare(const QString& path)
     if (!emptyFolderAt(folder.get(), path, &errText))
         return failure(PrivateFolderError::CannotRemove, QStringLiteral("Cannot empty ") + errText);
     return {};
+}
+
+PrivateFolderResult ensure(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    if (::mkdir(native.constData(), S_IRWXU) != 0 && errno != EEXIST)
+        return failure(PrivateFolderError::CannotCreate,
+                       QStringLiteral("Cannot create \"%1\": %2").arg(path, errnoText()));
+    const Fd folder(::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (folder.get() < 0)
+        return failure(
+            PrivateFolderError::CannotCreate,
+            QStringLiteral("\"%1\" is not a folder that can be opened: %2").arg(path, errnoText()));
+    struct stat st;
+    if (::fstat(folder.get(), &st) != 0)
+        return failure(PrivateFolderError::CannotCreate,
+                       QStringLiteral("Cannot inspect \"%1\": %2").arg(path, errnoText()));
+    if (st.st_uid != ::geteuid())
+        return failure(PrivateFolderError::ForeignOwner,
+                       QStringLiteral("\"%1\" belongs to another user (%2).").arg(path).arg(st.st_uid));
+    if ((st.st_mode & 07777) != S_IRWXU && ::fchmod(folder.get(), S_IRWXU) != 0)
+        return failure(PrivateFolderError::CannotCreate,
+                       QStringLiteral("Cannot make \"%1\" private: %2").arg(path, errnoText()));
+    return {};
+}
+
+bool isPrivateFolderOfOurs(const QString& path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+           st.st_uid == ::geteuid() && (st.st_mode & (S_IRWXG | S_IRWXO)) == 0;
 }
 
 #else
@@ -145,6 +182,18 @@ PrivateFolderResult prepare(const QString& path)
     if (!QDir().mkdir(path))
         return failure(PrivateFolderError::CannotCreate, QStringLiteral("Cannot create \"%1\".").arg(path));
     return {};
+}
+
+PrivateFolderResult ensure(const QString& path)
+{
+    if (!QFileInfo(path).isDir() && !QDir().mkdir(path))
+        return failure(PrivateFolderError::CannotCreate, QStringLiteral("Cannot create \"%1\".").arg(path));
+    return {};
+}
+
+bool isPrivateFolderOfOurs(const QString& path)
+{
+    return QFileInfo(path).isDir();
 }
 
 #endif
@@ -161,4 +210,34 @@ PrivateFolderResult PreparePrivateFolder(const QString& path)
             PrivateFolderError::NoPath,
             QStringLiteral("The folder \"%1\" does not exist.").arg(QFileInfo(clean).absolutePath()));
     return prepare(clean);
+}
+
+bool IsOwnFolder(const QString& path)
+{
+#ifdef Q_OS_UNIX
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    return S_ISDIR(st.st_mode) && ownedByUser(st);
+#else
+    const QFileInfo info(path);
+    return info.isDir() && !info.isSymLink();
+#endif
+}
+
+PrivateFolderResult EnsurePrivateFolder(const QString& path)
+{
+    const QString clean = QDir::cleanPath(path);
+    if (path.isEmpty() || clean == QLatin1String("/") || QFileInfo(clean).fileName().isEmpty())
+        return failure(PrivateFolderError::NoPath, QStringLiteral("No folder was named."));
+    return ensure(clean);
+}
+
+QString PrivateRuntimeFolder()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (runtime.isEmpty() || !QDir::isAbsolutePath(runtime))
+        return QString();
+    const QString clean = QDir::cleanPath(runtime);
+    return isPrivateFolderOfOurs(clean) ? clean : QString();
 }

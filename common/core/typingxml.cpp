@@ -45,6 +45,49 @@ QString WithCrLf(const QString& text)
 
 } // namespace
 
+namespace {
+
+// Where the character at i starts a piece XML can carry, how many UTF-16 units it takes; 0 where not.
+int FitAt(const QString& text, qsizetype i)
+{
+    const char16_t c = text.at(i).unicode();
+    if (QChar::isHighSurrogate(c))
+        return i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 0;
+    if (QChar::isLowSurrogate(c))
+        return 0;
+    if (c < 0x20)
+        return c == u'\t' || c == u'\n' || c == u'\r' ? 1 : 0;
+    return c == 0xFFFE || c == 0xFFFF ? 0 : 1;
+}
+
+} // namespace
+
+bool XmlCanCarry(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size();) {
+        const int n = FitAt(text, i);
+        if (n == 0)
+            return false;
+        i += n;
+    }
+    return true;
+}
+
+QString WithoutXmlUnfit(const QString& text)
+{
+    if (XmlCanCarry(text))
+        return text;
+    QString kept;
+    kept.reserve(text.size());
+    for (qsizetype i = 0; i < text.size();) {
+        const int n = FitAt(text, i);
+        if (n > 0)
+            kept += text.mid(i, n);
+        i += n > 0 ? n : 1;
+    }
+    return kept;
+}
+
 QString Escape(const QString& value)
 {
     QString escaped;

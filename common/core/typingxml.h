@@ -25,6 +25,12 @@ struct Question
     std::optional<QString> audio;
 };
 
+// True when XML 1.0 can carry every character of text: no control character but tab and line breaks,
+// no lone surrogate, no U+FFFE or U+FFFF.
+bool XmlCanCarry(const QString& text);
+// The text without the characters XML 1.0 cannot carry.
+QString WithoutXmlUnfit(const QString& text);
+
 // "&", "<", ">" and the double quote as entities; nothing else changes.
 QString Escape(const QString& value);
 

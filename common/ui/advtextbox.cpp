@@ -1,5 +1,7 @@
 #include "ui/advtextbox.h"
 
+#include "core/typingxml.h"
+
 #include "ui/fontsubstitutes.h"
 #include "ui/messages.h"
 
@@ -10,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QTextBoundaryFinder>
 #include <QTextCursor>
+#include <algorithm>
 
 namespace {
 
@@ -187,10 +190,17 @@ void AdvTextBox::NotifyChange()
     emit AttemptedChange(oldText, newText);
 }
 
-void AdvTextBox::LineEdited(const QString& text)
+void AdvTextBox::LineEdited(const QString& typed)
 {
     if (m_writing)
         return;
+    // Characters the game data file cannot carry never enter the box, typed or pasted.
+    const QString text = TypingXml::WithoutXmlUnfit(typed);
+    if (text != typed) {
+        const int at = m_line->cursorPosition() - int(typed.size() - text.size());
+        WriteField(text);
+        m_line->setCursorPosition(std::max(0, at));
+    }
     if (m_maxLength >= 0) {
         int cursor = -1;
         const QString limited = LimitEdit(m_lastText, text, int(m_maxLength), &cursor);
@@ -207,6 +217,15 @@ void AdvTextBox::PlainEdited()
 {
     if (m_writing)
         return;
+    const QString typed = m_plain->toPlainText();
+    if (!TypingXml::XmlCanCarry(typed)) {
+        const QString text = TypingXml::WithoutXmlUnfit(typed);
+        const int at = m_plain->textCursor().position() - int(typed.size() - text.size());
+        WriteField(text);
+        QTextCursor cursor = m_plain->textCursor();
+        cursor.setPosition(std::clamp(at, 0, int(text.size())));
+        m_plain->setTextCursor(cursor);
+    }
     NotifyChange();
 }
 

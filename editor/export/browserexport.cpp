@@ -11,18 +11,18 @@
 
 namespace {
 
-ExportResult ReadPart(const QString& path, QString& text)
+Result ReadPart(const QString& path, QString& text)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return ExportResult::failure(QStringLiteral("找不到檔案：%1").arg(QDir::toNativeSeparators(path)));
+        return Result::failure(QStringLiteral("找不到檔案：%1").arg(QDir::toNativeSeparators(path)));
     text = QString::fromUtf8(file.readAll());
-    return ExportResult::success();
+    return Result::success();
 }
 
 } // namespace
 
-ExportResult ReadBrowserParts(const QString& gameDataPath, BrowserParts& parts)
+Result ReadBrowserParts(const QString& gameDataPath, BrowserParts& parts)
 {
     const QString dir = gameDataPath + QStringLiteral("browser/");
     const std::pair<QString, QString*> wanted[] = {
@@ -32,10 +32,10 @@ ExportResult ReadBrowserParts(const QString& gameDataPath, BrowserParts& parts)
         {QStringLiteral("host.js"), &parts.Host},
     };
     for (const auto& [name, text] : wanted) {
-        if (ExportResult r = ReadPart(dir + name, *text); !r)
+        if (Result r = ReadPart(dir + name, *text); !r)
             return r;
     }
-    return ExportResult::success();
+    return Result::success();
 }
 
 QString BrowserPage(int game, const BrowserParts& parts, const QString& typingXml, int masteryScore)
@@ -65,17 +65,17 @@ QString BrowserPage(int game, const BrowserParts& parts, const QString& typingXm
     return page.insert(end, insert);
 }
 
-ExportResult WriteBrowserForms(int game, const QString& gameDataPath, const QString& typingXml,
+Result WriteBrowserForms(int game, const QString& gameDataPath, const QString& typingXml,
                                const QString& folder)
 {
     BrowserParts parts;
-    if (ExportResult r = ReadBrowserParts(gameDataPath, parts); !r)
+    if (Result r = ReadBrowserParts(gameDataPath, parts); !r)
         return r;
     const QString path = folder + QStringLiteral("index.html");
     QSaveFile file(path);
     const QByteArray bytes = BrowserPage(game, parts, typingXml, ScormMasteryScore).toUtf8();
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return ExportResult::failure(
+        return Result::failure(
             QStringLiteral("未能寫入網頁版遊戲：%1").arg(QDir::toNativeSeparators(path)));
     return WriteScormPackage(game, folder);
 }

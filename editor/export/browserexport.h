@@ -1,5 +1,5 @@
 #pragma once
-#include "export/exportresult.h"
+#include "core/result.h"
 
 #include <QString>
 
@@ -17,12 +17,12 @@ struct BrowserParts
 };
 
 // The parts from gameDataPath + "browser/"; every one must be there.
-ExportResult ReadBrowserParts(const QString& gameDataPath, BrowserParts& parts);
+Result ReadBrowserParts(const QString& gameDataPath, BrowserParts& parts);
 
 // The whole index.html: the game movie with the questions (the text of typing.xml), the opening, the
 // ending and the mastery score written in as data, and the host script after them.
 QString BrowserPage(int game, const BrowserParts& parts, const QString& typingXml, int masteryScore);
 
 // Writes index.html and the package into folder (ending in "/"), after the desktop folder is complete.
-ExportResult WriteBrowserForms(int game, const QString& gameDataPath, const QString& typingXml,
+Result WriteBrowserForms(int game, const QString& gameDataPath, const QString& typingXml,
                                const QString& folder);

@@ -3,6 +3,7 @@
 #include "core/fullwidth.h"
 #include "core/inifile.h"
 #include "core/modfso.h"
+#include "document/questionslotfiles.h"
 
 #include <cfenv>
 #include <cmath>
@@ -15,18 +16,15 @@ QString SlotMessage(int slot)
     return QStringLiteral("請設定題目 %1 的內容。").arg(slot);
 }
 
-QString RecordingName(int slot)
-{
-    return QStringLiteral("%1.mp3").arg(slot, 4, 10, QLatin1Char('0'));
-}
-
 QString CheckParts(const QList<bool>& partSelected)
 {
     return partSelected.contains(true) ? QString() : NothingSet;
 }
 
-QString CheckSlots(int game, const QList<QuestionSlot>& questionSlots, const QString& gameFolder)
+QString CheckSlots(int game, const QList<QuestionSlot>& questionSlots, const QString& gameFolder, int* failedSlot)
 {
+    if (failedSlot)
+        *failedSlot = 0;
     const bool withCodes = game == 2 || game == 3;
     bool anyFilled = false;
     for (qsizetype i = 0; i < questionSlots.size(); ++i) {
@@ -38,8 +36,11 @@ QString CheckSlots(int game, const QList<QuestionSlot>& questionSlots, const QSt
         bool fails = empty && FileExists_FSO(WithSlash(gameFolder) + RecordingName(slot));
         if (withCodes && hasText != hasAns)
             fails = true;
-        if (fails)
+        if (fails) {
+            if (failedSlot)
+                *failedSlot = slot;
             return SlotMessage(slot);
+        }
         anyFilled = anyFilled || !empty;
     }
     return anyFilled ? QString() : NothingSet;
@@ -54,6 +55,24 @@ QString CheckPassage(const QString& passage, const QString& textBoxText, const Q
     if (bgVisible != QLatin1String("true"))
         return NoBackground;
     return QString();
+}
+
+std::optional<Failure> Check(const GameDocument& document)
+{
+    QString message;
+    int page = 0;
+    if (const auto* parts = dynamic_cast<const PartsDocument*>(&document)) {
+        message = CheckParts(parts->PartSelected);
+    } else if (const auto* questions = dynamic_cast<const QuestionDocument*>(&document)) {
+        int slot = 0;
+        message = CheckSlots(document.Game(), questions->QuestionSlots, document.GameFolder, &slot);
+        page = document.PageOfItem(slot);
+    } else if (const auto* passage = dynamic_cast<const PassageDocument*>(&document)) {
+        message = CheckPassage(passage->Passage, passage->Passage, passage->BgVisible);
+    }
+    if (message.isEmpty())
+        return std::nullopt;
+    return Failure{message, page};
 }
 
 int QuestionTimeFromText(const QString& value)

@@ -3,15 +3,20 @@
 #include "core/modfso.h"
 #include "core/textfile.h"
 #include "core/typingxml.h"
+#include "document/game1parts.h"
+#include "document/game5background.h"
+#include "document/questionslotfiles.h"
 #include "export/browserexport.h"
 #include "export/exportrules.h"
 #include "export/scormpackage.h"
 
 #include <QDir>
+#include <QFile>
+#include <QXmlStreamReader>
 
 namespace {
 
-using QuestionMaker = std::function<ExportResult(TypingXml::Question& question)>;
+using QuestionMaker = std::function<Result(TypingXml::Question& question)>;
 
 QString Shown(const QString& path)
 {
@@ -45,40 +50,65 @@ private:
     int m_position = 0;
 };
 
-ExportResult MakeFolder(const QString& folder)
+Result MakeFolder(const QString& folder)
 {
     if (CreateFolder_FSO(folder))
-        return ExportResult::success();
+        return Result::success();
     if (FolderExists_FSO(folder))
-        return ExportResult::failure(QStringLiteral("資料夾已經存在：%1").arg(Shown(folder)));
-    return ExportResult::failure(QStringLiteral("未能建立資料夾：%1").arg(Shown(folder)));
+        return Result::failure(QStringLiteral("資料夾已經存在：%1").arg(Shown(folder)));
+    return Result::failure(QStringLiteral("未能建立資料夾：%1").arg(Shown(folder)));
 }
 
-ExportResult Copy(const QString& source, const QString& destination)
+Result Copy(const QString& source, const QString& destination)
 {
     if (!FileExists_FSO(source))
-        return ExportResult::failure(QStringLiteral("找不到檔案：%1").arg(Shown(source)));
+        return Result::failure(QStringLiteral("找不到檔案：%1").arg(Shown(source)));
     if (!CopyFile_FSO(source, destination))
-        return ExportResult::failure(QStringLiteral("未能複製檔案至：%1").arg(Shown(destination)));
-    return ExportResult::success();
+        return Result::failure(QStringLiteral("未能複製檔案至：%1").arg(Shown(destination)));
+    return Result::success();
 }
 
-ExportResult WriteDocument(const QString& text, const QString& path, const QString& what)
+Result WriteDocument(const QString& text, const QString& path, const QString& what)
 {
     QString error;
     if (WriteTextFile(text, path, QStringLiteral("W"), QStringLiteral("UTF-8"), error))
-        return ExportResult::success();
+        return Result::success();
     QString reason = QStringLiteral("未能寫入%1：%2").arg(what, Shown(path));
     if (!error.isEmpty())
         reason += QStringLiteral("（%1）").arg(error);
-    return ExportResult::failure(reason);
+    return Result::failure(reason);
+}
+
+// The game data file as written, read back the way a strict XML reader reads it: a text with a character
+// XML cannot carry would make the exported game refuse to start, so the export must not call it done.
+Result CheckWrittenXml(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Result::failure(QStringLiteral("未能讀回遊戲資料檔：%1").arg(Shown(path)));
+    QXmlStreamReader reader(&file);
+    while (!reader.atEnd())
+        reader.readNext();
+    if (reader.hasError())
+        return Result::failure(QStringLiteral("遊戲資料檔格式不正確：%1（第 %2 行：%3）")
+                                         .arg(Shown(path))
+                                         .arg(reader.lineNumber())
+                                         .arg(reader.errorString()));
+    return Result::success();
+}
+
+Result WriteGameData(const QString& document, const QString& path)
+{
+    if (Result r = WriteDocument(document, path, QStringLiteral("遊戲資料檔")); !r)
+        return r;
+    return CheckWrittenXml(path);
 }
 
 // The steps after the data file: the music, then the note on how to start the game.
-ExportResult FinishFolder(int game, const ExportSources& sources, bool hasBgm, const QString& folder)
+Result FinishFolder(int game, const ExportSources& sources, bool hasBgm, const QString& folder)
 {
     if (hasBgm) {
-        if (ExportResult r = Copy(sources.BgmPath, folder + QStringLiteral("data/bgm.mp3")); !r)
+        if (Result r = Copy(sources.BgmPath, folder + QStringLiteral("data/bgm.mp3")); !r)
             return r;
     }
     return WriteDocument(ExportReadme(game, ScormPackageName(folder)), folder + QStringLiteral("README.txt"),
@@ -87,23 +117,23 @@ ExportResult FinishFolder(int game, const ExportSources& sources, bool hasBgm, c
 
 // The plan of games 1 to 4: folders, movies, program, one maker per written question in order (each
 // copies its own file and fills its line), the data file, the music.
-ExportResult ExportQuestionList(int game, const ExportSources& sources, const QList<QuestionMaker>& makers,
+Result ExportQuestionList(int game, const ExportSources& sources, const QList<QuestionMaker>& makers,
                                 const QString& target, const ExportProgress& progress)
 {
     const QString folder = WithSlash(target);
     ProgressBar bar(progress, int(makers.size()) + 3);
     for (const QString& made :
          {folder, folder + QStringLiteral("data/"), folder + QStringLiteral("data/content/")}) {
-        if (ExportResult r = MakeFolder(made); !r)
+        if (Result r = MakeFolder(made); !r)
             return r;
     }
     for (const QString& movie : {QStringLiteral("data/ending.swf"), QStringLiteral("data/opening.swf")}) {
-        if (ExportResult r = Copy(sources.GameDataPath + movie, folder + movie); !r)
+        if (Result r = Copy(sources.GameDataPath + movie, folder + movie); !r)
             return r;
     }
     bar.Advance();
     const QString program = GameProgramName(game);
-    if (ExportResult r = Copy(sources.GameDataPath + program, folder + program); !r)
+    if (Result r = Copy(sources.GameDataPath + program, folder + program); !r)
         return r;
     bar.Advance();
 
@@ -113,22 +143,20 @@ ExportResult ExportQuestionList(int game, const ExportSources& sources, const QL
     for (const QuestionMaker& make : makers) {
         TypingXml::Question question;
         question.time = sources.TimeLimit;
-        if (ExportResult r = make(question); !r)
+        if (Result r = make(question); !r)
             return r;
         questions << question;
         bar.Advance();
     }
     const QString document = TypingXml::QuestionList(TypingXml::Writer::Editor, game, hasBgm, questions);
-    if (ExportResult r =
-            WriteDocument(document, folder + QStringLiteral("data/typing.xml"), QStringLiteral("遊戲資料檔"));
-        !r)
+    if (Result r = WriteGameData(document, folder + QStringLiteral("data/typing.xml")); !r)
         return r;
-    if (ExportResult r = FinishFolder(game, sources, hasBgm, folder); !r)
+    if (Result r = FinishFolder(game, sources, hasBgm, folder); !r)
         return r;
-    if (ExportResult r = WriteBrowserForms(game, sources.GameDataPath, document, folder); !r)
+    if (Result r = WriteBrowserForms(game, sources.GameDataPath, document, folder); !r)
         return r;
     bar.Finish();
-    return ExportResult::success();
+    return Result::success();
 }
 
 // Folder values as the writers join them: ending in "/".
@@ -161,7 +189,7 @@ bool SlotQualifies(int game, const QuestionSlot& slot)
     return !codes.remove(QLatin1Char(',')).isEmpty();
 }
 
-ExportResult ExportParts(const ExportSources& given, const QList<bool>& partSelected, const QString& folder,
+Result ExportParts(const ExportSources& given, const QList<bool>& partSelected, const QString& folder,
                          const ExportProgress& progress)
 {
     const ExportSources sources = Normalised(given);
@@ -175,19 +203,19 @@ ExportResult ExportParts(const ExportSources& given, const QList<bool>& partSele
         makers << [pictures, content, nth](TypingXml::Question& question) {
             const QString name = GetNthFile_FSO(pictures, QStringLiteral("jpg"), nth);
             if (name.isEmpty())
-                return ExportResult::failure(
+                return Result::failure(
                     QStringLiteral("找不到第 %1 張筆形圖片：%2").arg(nth).arg(Shown(pictures)));
-            if (ExportResult r = Copy(pictures + name, content + name); !r)
+            if (Result r = Copy(pictures + name, content + name); !r)
                 return r;
             question.qn = QStringLiteral("content/") + name;
-            question.ans = name.mid(1, 1);
-            return ExportResult::success();
+            question.ans = PartKey(name);
+            return Result::success();
         };
     }
     return ExportQuestionList(1, sources, makers, folder, progress);
 }
 
-ExportResult ExportSlots(int game, const ExportSources& given, const QList<QuestionSlot>& questionSlots,
+Result ExportSlots(int game, const ExportSources& given, const QList<QuestionSlot>& questionSlots,
                          const QString& folder, const ExportProgress& progress)
 {
     const ExportSources sources = Normalised(given);
@@ -197,61 +225,69 @@ ExportResult ExportSlots(int game, const ExportSources& given, const QList<Quest
         if (!SlotQualifies(game, questionSlots.at(i)))
             continue;
         const QuestionSlot slot = questionSlots.at(i);
-        const QString recording = ExportRules::RecordingName(int(i) + 1);
+        const QString recording = RecordingName(int(i) + 1);
         makers << [game, sources, content, slot, recording](TypingXml::Question& question) {
             const QString source = sources.GameFolder + recording;
             if (FileExists_FSO(source)) {
-                if (ExportResult r = Copy(source, content + recording); !r)
+                if (Result r = Copy(source, content + recording); !r)
                     return r;
                 question.audio = QStringLiteral("content/") + recording;
             }
             question.qn = slot.Text;
             if (game != 4)
                 question.ans = QString(slot.Ans).replace(QLatin1Char(','), QLatin1Char('|'));
-            return ExportResult::success();
+            return Result::success();
         };
     }
     return ExportQuestionList(game, sources, makers, folder, progress);
 }
 
-ExportResult ExportPassage(const ExportSources& given, const QString& passage, const QString& target,
+Result ExportPassage(const ExportSources& given, const QString& passage, const QString& target,
                            const ExportProgress& progress)
 {
     const ExportSources sources = Normalised(given);
     const QString folder = WithSlash(target);
     ProgressBar bar(progress, 3);
     for (const QString& made : {folder, folder + QStringLiteral("data/")}) {
-        if (ExportResult r = MakeFolder(made); !r)
+        if (Result r = MakeFolder(made); !r)
             return r;
     }
     bar.Advance();
     const QString program = GameProgramName(5);
-    if (ExportResult r = Copy(sources.GameDataPath + program, folder + program); !r)
+    if (Result r = Copy(sources.GameDataPath + program, folder + program); !r)
         return r;
     bar.Advance();
 
     const bool hasBgm = FileExists_FSO(sources.BgmPath);
-    QString background;
-    for (const QString& name : {QStringLiteral("Bg.png"), QStringLiteral("Bg.jpg")}) {
-        if (FileExists_FSO(sources.GameFolder + name)) {
-            background = sources.GameFolder + name;
-            break;
-        }
-    }
+    const QString background = BgPathIn(sources.GameFolder);
     const QString graphic = GetFileName_FSO(background);
     if (graphic.isEmpty())
-        return ExportResult::failure(QStringLiteral("找不到背景圖片：%1").arg(Shown(sources.GameFolder)));
+        return Result::failure(QStringLiteral("找不到背景圖片：%1").arg(Shown(sources.GameFolder)));
     const QString document = TypingXml::Passage(TypingXml::Writer::Editor, graphic, hasBgm, passage);
-    if (ExportResult r =
-            WriteDocument(document, folder + QStringLiteral("data/typing.xml"), QStringLiteral("遊戲資料檔"));
-        !r)
+    if (Result r = WriteGameData(document, folder + QStringLiteral("data/typing.xml")); !r)
         return r;
-    if (ExportResult r = Copy(background, folder + QStringLiteral("data/") + graphic); !r)
+    if (Result r = Copy(background, folder + QStringLiteral("data/") + graphic); !r)
         return r;
-    if (ExportResult r = FinishFolder(5, sources, hasBgm, folder); !r)
+    if (Result r = FinishFolder(5, sources, hasBgm, folder); !r)
         return r;
-    if (ExportResult r = WriteBrowserForms(5, sources.GameDataPath, document, folder); !r)
+    if (Result r = WriteBrowserForms(5, sources.GameDataPath, document, folder); !r)
         return r;
     bar.Finish();
-    return ExportResult::success();
+    return Result::success();
+}
+
+Result Export(const GameDocument& document, const QString& folder, const ExportProgress& progress)
+{
+    ExportSources sources;
+    sources.GameDataPath = document.GameDataPath;
+    sources.GameFolder = document.GameFolder;
+    sources.BgmPath = document.BgmPath();
+    sources.TimeLimit = document.TimeLimit;
+    if (const auto* parts = dynamic_cast<const PartsDocument*>(&document))
+        return ExportParts(sources, parts->PartSelected, folder, progress);
+    if (const auto* questions = dynamic_cast<const QuestionDocument*>(&document))
+        return ExportSlots(document.Game(), sources, questions->QuestionSlots, folder, progress);
+    if (const auto* passage = dynamic_cast<const PassageDocument*>(&document))
+        return ExportPassage(sources, passage->Passage, folder, progress);
+    return Result::failure(QStringLiteral("這個遊戲沒有匯出功能。"));
 }

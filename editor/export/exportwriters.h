@@ -1,6 +1,7 @@
 #pragma once
-#include "export/exportresult.h"
-#include "games/questionslot.h"
+#include "core/result.h"
+#include "document/gamedocument.h"
+#include "document/questionslot.h"
 
 #include <QList>
 #include <QString>
@@ -38,13 +39,16 @@ bool SlotQualifies(int game, const QuestionSlot& slot);
 QString ExportReadme(int game, const QString& package);
 
 // Game 1: the selected part pictures (flags in the ascending order of the template's pictures).
-ExportResult ExportParts(const ExportSources& sources, const QList<bool>& partSelected, const QString& folder,
+Result ExportParts(const ExportSources& sources, const QList<bool>& partSelected, const QString& folder,
                          const ExportProgress& progress);
 
 // Games 2 to 4: the qualifying questionSlots with their recordings.
-ExportResult ExportSlots(int game, const ExportSources& sources, const QList<QuestionSlot>& questionSlots,
+Result ExportSlots(int game, const ExportSources& sources, const QList<QuestionSlot>& questionSlots,
                          const QString& folder, const ExportProgress& progress);
 
 // Game 5: the passage over the project's background picture (Bg.png before Bg.jpg).
-ExportResult ExportPassage(const ExportSources& sources, const QString& passage, const QString& folder,
+Result ExportPassage(const ExportSources& sources, const QString& passage, const QString& folder,
                            const ExportProgress& progress);
+
+// The writer of the document's game on its content, its folders, its music and its TimeLimit.
+Result Export(const GameDocument& document, const QString& folder, const ExportProgress& progress);

@@ -212,7 +212,7 @@ QString ScormManifest(int game, const QString& title, const QStringList& files, 
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
-ExportResult WriteScormPackage(int game, const QString& folder)
+Result WriteScormPackage(int game, const QString& folder)
 {
     const QString target = folder + ScormPackageName(folder);
     const QStringList files = ScormPackageFiles(folder);
@@ -221,7 +221,7 @@ ExportResult WriteScormPackage(int game, const QString& folder)
     const auto failed = [&target](zip_t* archive) {
         if (archive)
             zip_discard(archive);
-        return ExportResult::failure(QStringLiteral("未能寫入學習平台套件：%1").arg(Shown(target)));
+        return Result::failure(QStringLiteral("未能寫入學習平台套件：%1").arg(Shown(target)));
     };
 
     // Saved whole or not at all: the saving file replaces the package only when libzip commits it.
@@ -249,5 +249,5 @@ ExportResult WriteScormPackage(int game, const QString& folder)
         return failed(archive);
     if (!output.Committed())
         return failed(nullptr);
-    return ExportResult::success();
+    return Result::success();
 }

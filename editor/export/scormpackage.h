@@ -1,5 +1,5 @@
 #pragma once
-#include "export/exportresult.h"
+#include "core/result.h"
 
 #include <QString>
 #include <QStringList>
@@ -22,4 +22,4 @@ QString ScormManifest(int game, const QString& title, const QStringList& files, 
 
 // Writes the package into folder (ending in "/"); written under a passing name and then renamed, so a
 // half-written package is never left under the real name.
-ExportResult WriteScormPackage(int game, const QString& folder);
+Result WriteScormPackage(int game, const QString& folder);

@@ -5,8 +5,9 @@
 #include "core/modfso.h"
 #include "db/clssqldb.h"
 #include "db/codelookup.h"
+#include "document/editorstate.h"
+#include "document/questionslotfiles.h"
 #include "games/conversions.h"
-#include "shell/editorstate.h"
 #include "ui/advtextbox.h"
 #include "ui/hotbutton.h"
 #include "ui/messages.h"
@@ -119,18 +120,23 @@ ctlGameRow::~ctlGameRow()
     }
 }
 
+void ctlGameRow::SetFolders(const QString& appFolder, const QString& contentFolder)
+{
+    m_appFolder = appFolder;
+    m_contentFolder = contentFolder;
+}
+
 void ctlGameRow::Init(int in_ID, const QString& in_Text, const QString& in_Ans)
 {
     ID = in_ID;
     Text = in_Text;
     Ans = txtAns ? in_Ans : QString();
-    const QString number = QStringLiteral("%1").arg(ID, 4, 10, QLatin1Char('0'));
-    m_mp3Path = EditorState.GameFolder + number + QStringLiteral(".mp3");
-    m_wavPath = EditorState.GameFolder + number + QStringLiteral(".wav");
+    m_mp3Path = m_contentFolder + SlotRecordingName(ID, QStringLiteral("mp3"));
+    m_wavPath = m_contentFolder + SlotRecordingName(ID, QStringLiteral("wav"));
     if (!m_kind.database.isEmpty()) {
         // Every binding gets a connection of its own, replacing the previous one.
         m_db = std::make_unique<clsSqlDb>();
-        const QString path = EditorState.AppFolder + QStringLiteral("data/") + m_kind.database;
+        const QString path = m_appFolder + QStringLiteral("data/") + m_kind.database;
         m_dbPath = path;
         // A database that failed to open reports itself once, not once for each of the ten rows;
         // the rows then tell the reason when a lookup is needed.
@@ -202,10 +208,8 @@ void ctlGameRow::TxtChange(const QString&, const QString& newText)
             txtAns->SetText(codes);
         } else {
             // The answer is left as it stands: an empty one would look like "no codes".
-            ShowMessage(window(), AppTitle,
-                        QStringLiteral("未能查出「%1」的倉頡碼，答案沒有更改。").arg(newText) +
-                            QStringLiteral("\n\n") + reason,
-                        QMessageBox::Critical);
+            ShowMessage(window(), AppTitle, QStringLiteral("未能查出「%1」的倉頡碼，答案沒有更改。").arg(newText),
+                        QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton, reason);
         }
     }
     emit Changed();
@@ -312,12 +316,10 @@ void ctlGameRow::StopClick()
 
 void ctlGameRow::StartMp3Conversion()
 {
-    const Result started = StartConversion(EditorState.AppFolder, m_wavPath, m_mp3Path);
+    const Result started = StartConversion(m_appFolder, m_wavPath, m_mp3Path);
     if (!started)
-        ShowMessage(window(), AppTitle,
-                    QStringLiteral("未能啟動 MP3 轉換程式，錄音只保存為 WAV 檔案。") +
-                        QStringLiteral("\n\n") + started.error,
-                    QMessageBox::Critical);
+        ShowMessage(window(), AppTitle, QStringLiteral("未能啟動 MP3 轉換程式，錄音只保存為 WAV 檔案。"),
+                    QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton, started.error);
 }
 
 void ctlGameRow::DeleteClicked()

@@ -44,6 +44,9 @@ public:
 
     ~ctlGameRow() override;
 
+    // Where the row finds its code database (appFolder + "data/…") and keeps the slot's recordings
+    // (contentFolder); set before Init.
+    void SetFolders(const QString& appFolder, const QString& contentFolder);
     // Binds the row to slot in_ID and shows it; games 2 and 3 connect a new code-database connection.
     void Init(int in_ID, const QString& in_Text, const QString& in_Ans = QString());
     // What a click on Stop does: ends the recording (saving and converting it) or the playback.
@@ -98,6 +101,8 @@ private:
     void StartMp3Conversion();
 
     Kind m_kind;
+    QString m_appFolder;
+    QString m_contentFolder;
     QString m_mp3Path;
     QString m_wavPath;
     std::unique_ptr<clsSqlDb> m_db;

@@ -1,10 +1,6 @@
 #include "games/frmgame1.h"
 
-#include "core/textfile.h"
-#include "export/exportcommand.h"
-#include "games/game1parts.h"
-#include "shell/editorstate.h"
-#include "ui/messages.h"
+#include "document/game1parts.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -31,7 +27,7 @@ const QString kPartStyle = u"QLabel { background: transparent; border: none; }"_
 
 } // namespace
 
-frmGame1::frmGame1() : GameWindow(1)
+frmGame1::frmGame1() : GameWindow(std::make_unique<PartsDocument>())
 {
     QFont boxFont(u"Arial"_s);
     boxFont.setPointSizeF(18);
@@ -67,19 +63,15 @@ QString frmGame1::PartsFolder() const
     return PartsFolderOf(GameDataPath);
 }
 
-int frmGame1::ItemCount() const
-{
-    return CountParts(PartsFolder());
-}
-
 void frmGame1::RefreshGame()
 {
     IsFilling = true;
     const QString folder = PartsFolder();
     const int count = CountParts(folder);
     // The flags follow the installed set: new parts start unchosen.
-    if (PartSelected.size() != count)
-        PartSelected.resize(count, false);
+    QList<bool>& selected = Document().PartSelected;
+    if (selected.size() != count)
+        selected.resize(count, false);
     // Without parts there is no page to show: the page label reads "0 / 0".
     if (count == 0)
         CurPage = 0;
@@ -95,7 +87,7 @@ void frmGame1::RefreshGame()
             picture->setPixmap(QPixmap(folder + name));
             picture->setToolTip(name);
             box->setText(PartCaption(name));
-            box->setChecked(PartSelected.value(n - 1));
+            box->setChecked(selected.value(n - 1));
             box->setEnabled(true);
             picture->show();
             box->show();
@@ -118,8 +110,9 @@ void frmGame1::RefreshGame()
 void frmGame1::chkPart_Click(int index, bool checked)
 {
     const int n = (CurPage - 1) * kSlots + index + 1;
-    if (n >= 1 && n <= PartSelected.size())
-        PartSelected[n - 1] = checked;
+    QList<bool>& selected = Document().PartSelected;
+    if (n >= 1 && n <= selected.size())
+        selected[n - 1] = checked;
     ContentChanged();
 }
 
@@ -145,38 +138,4 @@ bool frmGame1::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return GameWindow::eventFilter(watched, event);
-}
-
-bool frmGame1::SaveGame(const QString& path)
-{
-    QString errText;
-    if (!WriteTextFile(SelectionText(PartSelected), EditorState.GameFolder + u"data.txt"_s, u"W"_s,
-                       u"UTF-8"_s, errText))
-        return false;
-    return GameWindow::SaveGame(path);
-}
-
-bool frmGame1::OpenGame()
-{
-    QString text;
-    QString errText;
-    if (!ReadTextFile(text, EditorState.GameFolder + u"data.txt"_s, u"UTF-8"_s, errText)) {
-        Unload();
-        return false;
-    }
-    PartSelected = SelectionFromText(text, CountParts(PartsFolder()));
-    return GameWindow::OpenGame();
-}
-
-bool frmGame1::CheckBeforeExport()
-{
-    if (PartSelected.contains(true))
-        return true;
-    ShowMessage(this, AppTitle, u"注意：您未有設定任何題目，未能匯出遊戲。"_s, QMessageBox::Warning);
-    return false;
-}
-
-bool frmGame1::Export(const QString& folder)
-{
-    return ExportWindowParts(*this, PartSelected, folder);
 }

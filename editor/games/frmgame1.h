@@ -18,20 +18,13 @@ public:
     // Makes the project commands load this window for game 1.
     static void Register();
 
-    // One flag per installed part, in part order (PartName(PartsFolder(), k + 1)
-    // is part k + 1); the export asks each chosen part, in this order.
-    QList<bool> PartSelected;
+    // The chosen parts: one flag per installed part, in part order.
+    PartsDocument& Document() { return static_cast<PartsDocument&>(GameWindow::Document()); }
+    const PartsDocument& Document() const { return static_cast<const PartsDocument&>(GameWindow::Document()); }
     // GameDataPath + "data/content/": the installed parts.
     QString PartsFolder() const;
 
-    int PageSize() const override { return kSlots; }
-    int ItemCount() const override;
     void RefreshGame() override;
-    bool SaveGame(const QString& path) override;
-    bool OpenGame() override;
-    bool CheckBeforeExport() override;
-    // The export writer of this game on the window's content.
-    bool Export(const QString& folder) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,15 +1,11 @@
 #include "games/frmgame5.h"
 
-#include "core/fullwidth.h"
 #include "core/modfso.h"
-#include "core/textfile.h"
-#include "export/exportcommand.h"
-#include "games/game5background.h"
-#include "ui/art/lumart.h"
+#include "document/editorstate.h"
+#include "document/game5background.h"
 #include "player/modswfrightclick.h"
 #include "player/movieplayer.h"
-#include "shell/editorstate.h"
-#include "shell/projectcommands.h"
+#include "ui/art/lumart.h"
 #include "ui/advtextbox.h"
 #include "ui/dialogs.h"
 #include "ui/fontsubstitutes.h"
@@ -23,7 +19,7 @@
 
 using namespace Qt::StringLiterals;
 
-frmGame5::frmGame5() : GameWindow(5)
+frmGame5::frmGame5() : GameWindow(std::make_unique<PassageDocument>())
 {
     // "標楷體" falls back on the installed Traditional Chinese Kai face where it is missing.
     InstallFontSubstitutes();
@@ -77,7 +73,7 @@ QString frmGame5::TxtText() const
 
 QString frmGame5::GetBgPath() const
 {
-    return BgPathIn(EditorState.GameFolder);
+    return Document().BgPath();
 }
 
 QString frmGame5::CallMovieFunction(MoviePlayer* player, const QString& function, const QString& value,
@@ -99,8 +95,9 @@ void frmGame5::InitBg()
 void frmGame5::RefreshGame()
 {
     IsFilling = true;
-    if (TxtText() != Passage)
-        txt->SetText(Passage);
+    const QString& passage = Document().Passage;
+    if (TxtText() != passage)
+        txt->SetText(passage);
     for (QWidget* w : std::initializer_list<QWidget*>{txt, swfBg, lblActualSize, btnBrowse})
         w->raise();
     CallMovieFunction(swfBg, u"LoadBg"_s, GetBgPath(), u"string"_s, u"string"_s);
@@ -124,8 +121,9 @@ void frmGame5::swfBg_FSCommand(const QString& command, const QString& args)
 bool frmGame5::ChangeBackground(const QString& path)
 {
     QString errText;
-    if (!ReplaceBackground(path, EditorState.GameFolder, errText)) {
-        ShowMessage(this, AppTitle, u"無法存取暫存資料夾。"_s, QMessageBox::Critical);
+    if (!ReplaceBackground(path, Document().GameFolder, errText)) {
+        ShowMessage(this, AppTitle, u"無法存取暫存資料夾。"_s, QMessageBox::Critical, QMessageBox::Ok,
+                    QMessageBox::NoButton, errText);
         return false;
     }
     BgLoadState = 0;
@@ -178,65 +176,24 @@ void frmGame5::btnBrowse_Click()
         ShowMessage(this, AppTitle, u"這不是正確的圖像檔案。"_s, QMessageBox::Warning);
         return;
     }
-    SetDirty(true);
+    emit Edited();
     ChangeBackground(file);
 }
 
 void frmGame5::txt_Change(const QString&, const QString& newText)
 {
-    Passage = newText;
+    Document().Passage = newText;
     ContentChanged();
 }
 
 void frmGame5::TakeEditsFromControls()
 {
+    PassageDocument& document = Document();
     const QString text = TxtText();
-    if (text != Passage) {
+    if (text != document.Passage) {
         EditorState.IsDirty = true;
-        Passage = text;
+        document.Passage = text;
     }
-}
-
-bool frmGame5::SaveGame(const QString& path)
-{
-    TakeEditsFromControls();
-    QString errText;
-    if (!WriteTextFile(Passage, EditorState.GameFolder + u"Text"_s, u"W"_s, u"UTF-8"_s, errText))
-        return false;
-    return GameWindow::SaveGame(path);
-}
-
-bool frmGame5::OpenGame()
-{
-    const QString file = EditorState.GameFolder + u"Text"_s;
-    if (FileExists_FSO(file)) {
-        QString text;
-        QString errText;
-        if (!ReadTextFile(text, file, u"UTF-8"_s, errText)) {
-            Unload();
-            return false;
-        }
-        Passage = text;
-    }
-    return GameWindow::OpenGame();
-}
-
-bool frmGame5::CheckBeforeExport()
-{
-    QString message;
-    if (Passage.isEmpty())
-        message = u"請設定題目內容。"_s;
-    else if (ContainsHalfWidth(Passage))
-        message = u"注意：只接受輸入全形字符。"_s;
-    else if (BgVisible() != "true"_L1)
-        message = u"請設定背景圖片。"_s;
-    if (message.isEmpty())
-        return true;
-    ShowMessage(this, AppTitle, message, QMessageBox::Warning);
-    return false;
-}
-
-bool frmGame5::Export(const QString& folder)
-{
-    return ExportWindowPassage(*this, Passage, folder);
+    // The export's background rule asks what the preview shows now.
+    document.BgVisible = BgVisible();
 }

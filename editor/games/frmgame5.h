@@ -19,8 +19,9 @@ public:
     static void Register();
 
     // The passage as last taken from the text box (TakeEditsFromControls brings
-    // it up to date).
-    QString Passage;
+    // it up to date, with the preview's answer for the background).
+    PassageDocument& Document() { return static_cast<PassageDocument&>(GameWindow::Document()); }
+    const PassageDocument& Document() const { return static_cast<const PassageDocument&>(GameWindow::Document()); }
     // The preview's last answer: 0 while one is awaited, 1 shown, -1 not shown.
     int BgLoadState = 0;
 
@@ -41,14 +42,7 @@ public:
 
     void InitBg() override;
     void RefreshGame() override;
-    bool SaveGame(const QString& path) override;
-    bool OpenGame() override;
-    int PageSize() const override { return 0; }
-    int ItemCount() const override { return 0; }
     void TakeEditsFromControls() override;
-    bool CheckBeforeExport() override;
-    // The export writer of this game on the window's content.
-    bool Export(const QString& folder) override;
 
     // The longest wait for the preview's answer; a movie that never answers
     // counts as "Error".

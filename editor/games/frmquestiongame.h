@@ -1,6 +1,5 @@
 #pragma once
 #include "games/gamewindow.h"
-#include "games/questionslotfiles.h"
 
 #include <array>
 
@@ -17,23 +16,22 @@ public:
     // Row k sits at 92 from the left and at these pixels from the top.
     static constexpr std::array<int, RowCount> RowTops = {135, 189, 244, 298, 353, 407, 461, 516, 570, 625};
 
-    bool SaveGame(const QString& path) override;
-    bool OpenGame() override;
     void RefreshGame() override;
-    bool CheckBeforeExport() override;
-    // The export writer of games 2 to 4 on the slots.
-    bool Export(const QString& folder) override;
     void StopAudio() override;
-    int ItemCount() const override { return QuestionSlotCount; }
 
     // Calls StopClick of every row that records or plays, row 0 to row 9.
     void StopBusyRows();
     // The slot (1 to 50) that row k shows on the current page.
     int SlotOfRow(int k) const { return (CurPage - 1) * RowCount + k + 1; }
-    bool HasAnswers() const;
+    bool HasAnswers() const { return Document().HasAnswers(); }
     ctlGameRow* Row(int k) const { return m_rows.at(k); }
 
-    QuestionSlotList QuestionSlots;
+    // The 50 slots the rows show and edit.
+    QuestionDocument& Document() { return static_cast<QuestionDocument&>(GameWindow::Document()); }
+    const QuestionDocument& Document() const
+    {
+        return static_cast<const QuestionDocument&>(GameWindow::Document());
+    }
 
 protected:
     frmQuestionGame(int game, const std::function<ctlGameRow*(QWidget*)>& makeRow);

@@ -3,10 +3,7 @@
 #include "audio/modmci.h"
 #include "core/gametitles.h"
 #include "core/modfso.h"
-#include "shell/editorstate.h"
-#include "shell/frmmain.h"
-#include "shell/projectcommands.h"
-#include "shell/startup.h"
+#include "document/editorstate.h"
 #include "storage/modzip.h"
 #include "ui/dialogs.h"
 #include "ui/drag.h"
@@ -30,18 +27,17 @@ QMap<int, GameWindow::Factory>& factories()
     return map;
 }
 
-GameWindow::ExportCommand& exportCommand()
-{
-    static GameWindow::ExportCommand command;
-    return command;
-}
-
 const QString NotMp3Message = QStringLiteral("這不是正確的 Mp3 檔案。");
 
 } // namespace
 
-GameWindow::GameWindow(int game) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_game(game)
+GameWindow::GameWindow(int game) : GameWindow(GameDocument::Make(game, QString(), QString())) {}
+
+GameWindow::GameWindow(std::unique_ptr<GameDocument> document)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_document(std::move(document)),
+      m_game(m_document->Game())
 {
+    const int game = m_game;
     setObjectName(QStringLiteral("frmGame%1").arg(game));
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(1024, 768);
@@ -76,7 +72,7 @@ GameWindow::GameWindow(int game) : QWidget(nullptr, Qt::Window | Qt::FramelessWi
     btnStopBgm->SetEnabled(false);
     btnDeleteBgm->SetEnabled(false);
 
-    if (PageSizeOf(game) > 0) {
+    if (m_document->PageSize() > 0) {
         btnPrevious = AddButton(QStringLiteral("btnPrevious"), QStringLiteral("editor/btnPrevious"), 104, 697,
                                 QStringLiteral("上一頁"));
         btnNext = AddButton(QStringLiteral("btnNext"), QStringLiteral("editor/btnNext"), 286, 697,
@@ -111,11 +107,6 @@ GameWindow::GameWindow(int game) : QWidget(nullptr, Qt::Window | Qt::FramelessWi
 void GameWindow::RegisterFactory(int game, Factory factory)
 {
     factories().insert(game, std::move(factory));
-}
-
-void GameWindow::SetExportCommand(ExportCommand command)
-{
-    exportCommand() = std::move(command);
 }
 
 GameWindow* GameWindow::Load(int game)
@@ -153,39 +144,9 @@ QString GameWindow::BackgroundPicture() const
     return QStringLiteral("editor/game%1_bg").arg(m_game);
 }
 
-int GameWindow::PageSizeOf(int game)
-{
-    if (game == 1)
-        return 12;
-    if (game >= 2 && game <= 4)
-        return 10;
-    return 0;
-}
-
-int GameWindow::PageSize() const
-{
-    return PageSizeOf(m_game);
-}
-
-int GameWindow::ItemCount() const
-{
-    return (m_game >= 2 && m_game <= 4) ? 50 : 0;
-}
-
-int GameWindow::PageCount() const
-{
-    const int items = ItemCount();
-    const int size = PageSize();
-    if (items <= 0 || size <= 0)
-        return 0;
-    return (items - 1) / size + 1;
-}
-
 void GameWindow::LoadFrame()
 {
     setWindowTitle(AppTitle + QStringLiteral(" - ") + GameTitle());
-    if (frmMain* main = frmMain::Instance())
-        move(main->pos());
     lblDrag->setGeometry(rect());
     lblDrag->lower();
     m_background = ArtPixmap(BackgroundPicture());
@@ -193,7 +154,9 @@ void GameWindow::LoadFrame()
     const QString folder = QStringLiteral("game%1/").arg(m_game);
     EditorState.GameFolder = EditorState.WorkFolder + folder;
     GameDataPath = EditorState.AppFolder + QStringLiteral("data/") + folder;
-    BgmPath = EditorState.GameFolder + QStringLiteral("bgm.mp3");
+    m_document->GameFolder = EditorState.GameFolder;
+    m_document->GameDataPath = GameDataPath;
+    BgmPath = m_document->BgmPath();
     SetBgmButtons(BgmMode::Show, FileExists_FSO(BgmPath));
     EditorState.CurrentGameWindow = this;
     CurPage = 1;
@@ -209,25 +172,27 @@ void GameWindow::paintEvent(QPaintEvent*)
         painter.drawPixmap(0, 0, m_background);
 }
 
-bool GameWindow::SaveGame(const QString& path)
+Result GameWindow::SaveGame(const QString& path)
 {
+    TakeEditsFromControls();
+    if (Result r = m_document->save(EditorState.GameFolder); !r)
+        return r;
     return ZipFolder(EditorState.WorkFolder, path, QString());
 }
 
-bool GameWindow::OpenGame()
+Result GameWindow::OpenGame()
 {
+    if (Result r = m_document->load(EditorState.GameFolder); !r) {
+        Unload();
+        return r;
+    }
     RefreshGame();
-    return true;
+    return Result::success();
 }
 
 void GameWindow::RefreshGame()
 {
     UpdatePageLabel();
-}
-
-bool GameWindow::Export(const QString&)
-{
-    return false;
 }
 
 void GameWindow::InitBg() {}
@@ -245,7 +210,7 @@ void GameWindow::ContentChanged()
     // Every keystroke lands here: a project already marked needs no new caption.
     if (EditorState.IsDirty && windowTitle().endsWith(QLatin1Char('*')))
         return;
-    SetDirty(true);
+    emit Edited();
 }
 
 void GameWindow::SetBgmButtons(BgmMode mode, bool exists)
@@ -314,9 +279,8 @@ void GameWindow::BrowseBgmClicked()
         reason = QStringLiteral("未能寫入：") + BgmPath;
     if (!reason.isEmpty()) {
         DeleteFile_FSO(partPath);
-        ShowMessage(this, QCoreApplication::applicationName(),
-                    QStringLiteral("無法存取暫存資料夾。") + QStringLiteral("\n\n") + reason,
-                    QMessageBox::Critical);
+        ShowMessage(this, QCoreApplication::applicationName(), QStringLiteral("無法存取暫存資料夾。"),
+                    QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton, reason);
         return;
     }
     SetBgmButtons(BgmMode::Show, FileExists_FSO(BgmPath));
@@ -388,35 +352,30 @@ void GameWindow::PreviousClicked()
 void GameWindow::BackClicked()
 {
     TakeEditsFromControls();
-    BackToMain();
+    emit BackRequested();
 }
 
 void GameWindow::CloseClicked()
 {
     TakeEditsFromControls();
-    if (AskSaveChanges())
-        Unload();
+    emit CloseRequested();
 }
 
 void GameWindow::SaveClicked()
 {
     TakeEditsFromControls();
-    SaveProject();
+    emit SaveRequested();
 }
 
 void GameWindow::ExportClicked()
 {
     TakeEditsFromControls();
-    if (const ExportCommand& command = exportCommand()) {
-        command(*this);
-        return;
-    }
-    ShowMessage(this, AppTitle, QStringLiteral("這個版本尚未提供匯出功能。"), QMessageBox::Information);
+    emit ExportRequested();
 }
 
 void GameWindow::HelpClicked()
 {
-    OpenHelpPage(this, HelpPage());
+    emit HelpRequested(HelpPage());
 }
 
 void GameWindow::closeEvent(QCloseEvent* event)

@@ -1,7 +1,11 @@
 #pragma once
+#include "core/result.h"
+#include "document/gamedocument.h"
+
 #include <QPixmap>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class HotButton;
 class QLabel;
@@ -10,16 +14,15 @@ class QTimer;
 // One game's editor window on the common frame: background, drag strip, Back, Close, Help, Save and
 // Export, the background-music buttons with their 200 ms poll, paging (when PageSize() > 0) and the
 // marking of unsaved changes. A game's window adds its content widgets as children (they lie above
-// the drag strip) and overrides the content methods below. Every game window offers the public
-// methods that the project commands call: SaveGame and OpenGame (project archive), RefreshGame,
-// Export, InitBg (game 5).
+// the drag strip) and overrides the content methods below. The window shows and edits its game's
+// document; what the teacher asks of the project (save, back, close, export, help) and every edit
+// leave the window as signals, which the shell connects to its commands. The project commands call
+// SaveGame and OpenGame (project archive), RefreshGame and InitBg (game 5).
 class GameWindow : public QWidget
 {
     Q_OBJECT
 public:
     using Factory = std::function<GameWindow*()>;
-    // The export command run by btnExport on the current window.
-    using ExportCommand = std::function<void(GameWindow& window)>;
 
     // The two states of the music buttons.
     enum class BgmMode
@@ -28,51 +31,48 @@ public:
         Playing
     };
 
-    // Loads the window of game 1..5: the window's load steps run (caption, position, GameFolder,
-    // CurrentGameWindow, empty content, RefreshGame). Returns none for any other number.
+    // Loads the window of game 1..5: the window's load steps run (caption, GameFolder,
+    // CurrentGameWindow, empty content, RefreshGame). Returns none for any other number. The shell
+    // loads windows through LoadGameWindow, which also connects their requests.
     static GameWindow* Load(int game);
     // Lets a game's own editor window replace the plain frame for that game.
     static void RegisterFactory(int game, Factory factory);
-    // Sets what btnExport runs; until one is set, the button says that export is not available yet.
-    static void SetExportCommand(ExportCommand command);
 
     int Game() const { return m_game; }
     QString GameTitle() const;
     // "Help/game2.htm" and so on, below AppFolder.
     QString HelpPage() const;
 
-    // Writes the content files into GameFolder, then packs the working folder into path. A game's
-    // override writes its own files and ends with GameWindow::SaveGame(path), which does the packing
-    // (the earlier archive at path survives a failed pack).
-    virtual bool SaveGame(const QString& path);
-    // Reads the content files from GameFolder into the window, which the project commands loaded.
-    // On false the window has unloaded itself. A game's override reads its files (Unload() and false
-    // when a read fails) and ends with GameWindow::OpenGame(), which shows the content.
-    virtual bool OpenGame();
-    // Redisplays the content area from the window's data; the base updates lblPage. Overrides set
+    // The content the window shows and edits.
+    GameDocument& Document() { return *m_document; }
+    const GameDocument& Document() const { return *m_document; }
+
+    // Takes the edits from the controls, writes the document into GameFolder, then packs the working
+    // folder into path (the earlier archive at path survives a failed pack). Says why it failed.
+    Result SaveGame(const QString& path);
+    // Reads the document from GameFolder, which the project commands filled, and shows it. On
+    // failure the window has unloaded itself and the reason is returned.
+    Result OpenGame();
+    // Redisplays the content area from the document; the base updates lblPage. Overrides set
     // IsFilling while they refill and call GameWindow::RefreshGame().
     virtual void RefreshGame();
-    // Builds an exported game folder; false until the game's export writer exists.
-    virtual bool Export(const QString& folder);
     // Game 5 puts the default background into its content folder.
     virtual void InitBg();
 
     // Parts or rows a page: 12 (game 1), 10 (games 2-4), 0 = no paging (game 5).
-    virtual int PageSize() const;
+    int PageSize() const { return m_document->PageSize(); }
     // Items paged through: game 1 the part pictures, games 2-4 the 50 slots, game 5 none.
-    virtual int ItemCount() const;
+    int ItemCount() const { return m_document->ItemCount(); }
     // Pages of ItemCount() by PageSize(): 0 without items.
-    int PageCount() const;
-    // Copies what the content controls hold but the window's data does not yet; run before Save,
-    // Close, Back and Export.
+    int PageCount() const { return m_document->PageCount(); }
+    // Copies what the content controls hold but the document does not yet; run before Save, Close,
+    // Back and Export.
     virtual void TakeEditsFromControls() {}
-    // The game's content rules, with their messages; true when the content may be exported.
-    virtual bool CheckBeforeExport() { return true; }
     // Stops everything of the window that uses the sound device: the music and (games 2-4) every
     // busy row. Run before anything starts on the device, so one activity never cuts another off.
     virtual void StopAudio();
 
-    // The content areas call this on every edit: the project is marked changed unless IsFilling.
+    // The content areas call this on every edit: Edited is raised unless IsFilling.
     void ContentChanged();
 
     // The music buttons in the given state; exists only counts for BgmMode::Show.
@@ -93,10 +93,6 @@ public:
     // True while RefreshGame refills the controls; their change events are then not edits.
     bool IsFilling = false;
     bool IsPlayingBgm = false;
-    // Seconds a question, read from data.ini by the export.
-    int TimeLimit = 0;
-    // Why the last SaveGame or OpenGame failed, in words for the teacher; empty when it did not say.
-    QString LastError;
 
     // The frame's controls, named as the window's objects.
     HotButton* btnClose = nullptr;
@@ -114,6 +110,17 @@ public:
     QWidget* lblDrag = nullptr;
     QTimer* TimerElapsed = nullptr;
 
+signals:
+    // The teacher's requests, raised after the controls' edits were taken into the document.
+    void SaveRequested();
+    void BackRequested();
+    void CloseRequested();
+    void ExportRequested();
+    // page: "Help/game2.htm" and so on, below AppFolder.
+    void HelpRequested(const QString& page);
+    // The content changed (not while the window refills its controls).
+    void Edited();
+
 public slots:
     void BrowseBgmClicked();
     void PlayBgmClicked();
@@ -128,6 +135,7 @@ public slots:
     void HelpClicked();
 
 protected:
+    explicit GameWindow(std::unique_ptr<GameDocument> document);
     explicit GameWindow(int game);
     // The load steps common to every game window.
     void LoadFrame();
@@ -143,8 +151,8 @@ private:
     HotButton* AddButton(const QString& name, const QString& picture, int left, int top,
                          const QString& toolTip);
     void TimerElapsed_Timer();
-    static int PageSizeOf(int game);
 
+    std::unique_ptr<GameDocument> m_document;
     int m_game;
     QPixmap m_background;
 };

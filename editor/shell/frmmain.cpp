@@ -1,8 +1,10 @@
 #include "shell/frmmain.h"
 
 #include "core/modfso.h"
+#include "document/editorstate.h"
 #include "games/gamewindow.h"
-#include "shell/editorstate.h"
+#include "player/frmhelp.h"
+#include "shell/gamewindows.h"
 #include "shell/projectcommands.h"
 #include "ui/drag.h"
 #include "ui/hotbutton.h"
@@ -10,13 +12,11 @@
 
 #include "ui/art/lumart.h"
 
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
-#include <QUrl>
 
 namespace {
 frmMain* loadedMain = nullptr;
@@ -37,14 +37,10 @@ constexpr ButtonPlace kBigButtons[] = {
 
 void OpenHelpPage(QWidget* owner, const QString& page)
 {
-    const QString path = EditorState.AppFolder + page;
-    // The system would fail without a word; the teacher should know why no page appears.
-    if (!FileExists_FSO(path))
-        ShowMessage(owner, AppTitle, QStringLiteral("找不到說明檔案：") + path, QMessageBox::Critical);
-    else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-        ShowMessage(owner, AppTitle,
-                    QStringLiteral("無法開啟說明檔案，請檢查電腦是否已安裝網頁瀏覽器：") + path,
-                    QMessageBox::Critical);
+    // Shown inside the editor: a school machine may have no desktop browser; a missing page is said.
+    const Result shown = frmHelp::ShowPage(owner, EditorState.AppFolder + page);
+    if (!shown)
+        ShowMessage(owner, AppTitle, shown.error, QMessageBox::Critical);
 }
 
 frmMain::frmMain() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
@@ -118,7 +114,7 @@ HotButton* frmMain::AddButton(const QString& name, const QString& pictures, int 
 
 void frmMain::StartGame(int game)
 {
-    GameWindow* window = GameWindow::Load(game);
+    GameWindow* window = LoadGameWindow(game);
     if (!window)
         return;
     // A new project starts from an empty content folder, whatever an earlier one left there.

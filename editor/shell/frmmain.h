@@ -4,8 +4,8 @@
 class HotButton;
 class QLabel;
 
-// Opens one of the editor's help pages ("Help/index.htm", "Help/game2.htm", ...) below AppFolder in the
-// system's browser and returns at once. A missing page is reported to the teacher.
+// Shows one of the editor's help pages ("Help/index.htm", "Help/game2.htm", ...) below AppFolder in the
+// help window over owner and returns at once. A missing page is reported to the teacher.
 void OpenHelpPage(QWidget* owner, const QString& page);
 
 // The editor's first window: the five game buttons, open, help and close.

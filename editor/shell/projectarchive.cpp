@@ -3,8 +3,9 @@
 #include "core/inifile.h"
 #include "core/modfso.h"
 #include "core/privatefolder.h"
+#include "document/editorstate.h"
 #include "games/gamewindow.h"
-#include "shell/editorstate.h"
+#include "shell/gamewindows.h"
 #include "storage/modzip.h"
 #include "ui/messages.h"
 
@@ -13,10 +14,10 @@
 
 namespace {
 
-// The game window's own reason on a line of its own, when it gave one.
-QString WithReason(const QString& reason)
+// The fixed part of a reason and, on a line of its own, the cause beneath it.
+QString WithReason(const QString& what, const QString& cause)
 {
-    return reason.isEmpty() ? QString() : QStringLiteral("\n") + reason;
+    return cause.isEmpty() ? what : what + QStringLiteral("\n") + cause;
 }
 
 QString configPath()
@@ -50,9 +51,8 @@ Result WriteProjectArchive(const QString& path)
     if (!WriteIniValue(QStringLiteral("Main"), QStringLiteral("Game"), QString::number(window->Game()),
                        configPath()))
         return Result::failure(QStringLiteral("無法寫入設定檔：") + configPath());
-    window->LastError.clear();
-    if (!window->SaveGame(path))
-        return Result::failure(QStringLiteral("無法寫入檔案：") + path + WithReason(window->LastError));
+    if (Result saved = window->SaveGame(path); !saved)
+        return Result::failure(WithReason(QStringLiteral("無法寫入檔案：") + path, saved.error));
     return Result::success();
 }
 
@@ -62,21 +62,18 @@ Result ReadProjectArchive(const QString& path)
     const PrivateFolderResult prepared = PreparePrivateFolder(EditorState.WorkFolder);
     if (!prepared)
         return Result::failure(prepared.error);
-    QString unzipError;
-    if (!UnzipArchive(path, EditorState.WorkFolder, QString(), unzipError))
-        return Result::failure(QStringLiteral("檔案已損壞或不是本程式的專案檔：") + path +
-                               QStringLiteral("\n") + unzipError);
+    if (Result unpacked = UnzipArchive(path, EditorState.WorkFolder, QString()); !unpacked)
+        return Result::failure(
+            WithReason(QStringLiteral("檔案已損壞或不是本程式的專案檔：") + path, unpacked.error));
     const QString value = ReadIniValue(QStringLiteral("Main"), QStringLiteral("Game"), configPath());
     static const QStringList games = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
                                       QStringLiteral("4"), QStringLiteral("5")};
     if (!games.contains(value))
         return Result::failure(QStringLiteral("專案檔沒有註明有效的遊戲（config.ini）：") + path);
-    QPointer<GameWindow> window = GameWindow::Load(value.toInt());
+    QPointer<GameWindow> window = LoadGameWindow(value.toInt());
     if (!window)
         return Result::failure(QStringLiteral("無法讀取遊戲內容：") + path);
-    window->LastError.clear();
-    if (!window->OpenGame())
-        return Result::failure(QStringLiteral("無法讀取遊戲內容：") + path +
-                               WithReason(window ? window->LastError : QString()));
+    if (Result opened = window->OpenGame(); !opened)
+        return Result::failure(WithReason(QStringLiteral("無法讀取遊戲內容：") + path, opened.error));
     return Result::success();
 }

@@ -1,11 +1,11 @@
 #include "shell/projectcommands.h"
 
 #include "core/modfso.h"
+#include "document/editorstate.h"
 #include "games/gamewindow.h"
-#include "shell/editorstate.h"
-#include "shell/frmloading.h"
 #include "shell/frmmain.h"
 #include "shell/projectarchive.h"
+#include "ui/frmloading.h"
 #include "ui/messages.h"
 
 #include <QCoreApplication>

@@ -3,12 +3,12 @@
 #include "core/modfso.h"
 #include "core/privatefolder.h"
 #include "core/userfolders.h"
-#include "export/exportcommand.h"
+#include "document/editorstate.h"
 #include "games/gamewindow.h"
 #include "games/registergames.h"
-#include "shell/editorstate.h"
 #include "shell/frmmain.h"
 #include "shell/projectcommands.h"
+#include "storage/modzip.h"
 #include "ui/dbmessagebox.h"
 #include "ui/messages.h"
 #include "ui/screencheck.h"
@@ -41,8 +41,8 @@ bool emptyWorkFolder()
     const PrivateFolderResult prepared = PreparePrivateFolder(EditorState.WorkFolder);
     if (prepared.ok)
         return true;
-    ShowMessage(nullptr, AppTitle, QStringLiteral("無法存取暫存資料夾。\n\n") + prepared.error,
-                QMessageBox::Critical);
+    ShowMessage(nullptr, AppTitle, QStringLiteral("無法存取暫存資料夾。"), QMessageBox::Critical, QMessageBox::Ok,
+                QMessageBox::NoButton, prepared.error);
     return false;
 }
 
@@ -94,12 +94,13 @@ bool Main(int* exitCode)
     InstallInUseMessageBox();
     InstallSqlDbMessageBox();
     RegisterGameWindows();
-    GameWindow::SetExportCommand([](GameWindow& window) { RunExportCommand(&window); });
     EditorState.Reset(QCoreApplication::applicationDirPath(), QString(), GetMyDocFolder());
     if (!PrepareWorkFolder()) {
         *exitCode = 1;
         return false;
     }
+    // A save killed part-way in the projects' folder leaves its hidden temporary file there.
+    RemoveSaveLeftovers(EditorState.ProjectLocation);
     BackToMain();
     return true;
 }

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStorageInfo>
 #include <QStringList>
 #include <algorithm>
@@ -109,6 +111,16 @@ void listEntries(const QString& folder, const QString& prefix, const QString& sk
     }
 }
 
+// The temporary names of a save: ours (".NAME.8hex.tmp") and the one libzip writes through
+// (".NAME.8hex.tmp.XXXXXX"). A killed save leaves one of them behind.
+QRegularExpression leftoverPattern(const QString& archiveName)
+{
+    const QString name = archiveName.isEmpty() ? QStringLiteral("[^/]+\\.[lL][uU][mM]")
+                                               : QRegularExpression::escape(archiveName);
+    return QRegularExpression(QStringLiteral("^\\.") + name +
+                              QStringLiteral("\\.[0-9a-f]{8}\\.tmp(\\.[A-Za-z0-9]{6})?$"));
+}
+
 // A name beside DestPath that nothing uses yet; libzip creates it only when the archive is complete.
 QString freeTemporaryName(const QString& destPath)
 {
@@ -123,8 +135,15 @@ QString freeTemporaryName(const QString& destPath)
     return QString();
 }
 
-bool addEntries(zip_t* archive, const std::vector<SourceEntry>& entries, const QByteArray& password,
-                EventPump* pump)
+// A failed pack: traced, and returned with its reason for the teacher.
+Result zipFailure(const QString& reason)
+{
+    qCDebug(lumZip).noquote() << QStringLiteral("Zip Failed: ") + reason;
+    return Result::failure(reason);
+}
+
+Result addEntries(zip_t* archive, const std::vector<SourceEntry>& entries, const QByteArray& password,
+                  EventPump* pump)
 {
     for (const SourceEntry& entry : entries) {
         const QByteArray name = entry.name.toUtf8();
@@ -137,21 +156,15 @@ bool addEntries(zip_t* archive, const std::vector<SourceEntry>& entries, const Q
             attributes = (UnixFolderMode << 16) | DosFolderBit;
         } else {
             zip_source_t* source = zip_source_file(archive, QFile::encodeName(entry.path).constData(), 0, -1);
-            if (!source) {
-                qCDebug(lumZip).noquote() << QStringLiteral("Zip Failed: ") + entry.path +
-                                                 QStringLiteral(" - ") + zipErrorText(archive);
-                return false;
-            }
+            if (!source)
+                return zipFailure(QStringLiteral("無法讀取 %1：%2").arg(entry.path, zipErrorText(archive)));
             index = zip_file_add(archive, name.constData(), source, ZIP_FL_ENC_UTF_8);
             if (index < 0)
                 zip_source_free(source);
             attributes = UnixFileMode << 16;
         }
-        if (index < 0) {
-            qCDebug(lumZip).noquote() << QStringLiteral("Zip Failed: ") + entry.name + QStringLiteral(" - ") +
-                                             zipErrorText(archive);
-            return false;
-        }
+        if (index < 0)
+            return zipFailure(QStringLiteral("無法加入 %1：%2").arg(entry.name, zipErrorText(archive)));
         const auto i = zip_uint64_t(index);
         bool ok = zip_file_set_external_attributes(archive, i, 0, ZIP_OPSYS_UNIX, attributes) == 0;
         if (entry.path.isEmpty()) {
@@ -161,14 +174,11 @@ bool addEntries(zip_t* archive, const std::vector<SourceEntry>& entries, const Q
             if (!password.isEmpty())
                 ok = ok && zip_file_set_encryption(archive, i, ZIP_EM_AES_256, password.constData()) == 0;
         }
-        if (!ok) {
-            qCDebug(lumZip).noquote() << QStringLiteral("Zip Failed: ") + entry.name + QStringLiteral(" - ") +
-                                             zipErrorText(archive);
-            return false;
-        }
+        if (!ok)
+            return zipFailure(QStringLiteral("無法加入 %1：%2").arg(entry.name, zipErrorText(archive)));
         pump->pump();
     }
-    return true;
+    return Result::success();
 }
 
 // The entry's path below the target folder, or a null string when the name must not be unpacked:
@@ -319,63 +329,51 @@ bool IsFolderEmpty(const QString& folder)
     return true;
 }
 
-bool ZipFolder(const QString& SrcFolder, const QString& DestPath, const QString& password)
+Result ZipFolder(const QString& SrcFolder, const QString& DestPath, const QString& password)
 {
     return ZipFolder(SrcFolder, DestPath, password, {});
 }
 
-bool ZipFolder(const QString& SrcFolder, const QString& DestPath, const QString& password,
-               const std::function<void()>& beforeWrite)
+Result ZipFolder(const QString& SrcFolder, const QString& DestPath, const QString& password,
+                 const std::function<void()>& beforeWrite)
 {
-    if (!FolderFound(SrcFolder)) {
-        qCDebug(lumZip).noquote() << QStringLiteral("Zip Failed: SrcFolder does not exists.");
-        return false;
-    }
-    if (IsFolderEmpty(SrcFolder)) {
-        qCDebug(lumZip).noquote() << QStringLiteral("Zip Failed: SrcFolder is empty.");
-        return false;
-    }
-    if (DestPath.isEmpty()) {
-        qCDebug(lumZip).noquote() << QStringLiteral("Zip Failed: DestPath is empty.");
-        return false;
-    }
-    if (!password.isEmpty() && !zip_encryption_method_supported(ZIP_EM_AES_256, 1)) {
-        qCDebug(lumZip).noquote() << QStringLiteral("Zip Failed: encryption is not available.");
-        return false;
-    }
+    if (!FolderFound(SrcFolder))
+        return zipFailure(QStringLiteral("找不到要壓縮的資料夾：") + SrcFolder);
+    if (IsFolderEmpty(SrcFolder))
+        return zipFailure(QStringLiteral("要壓縮的資料夾是空的：") + SrcFolder);
+    if (DestPath.isEmpty())
+        return zipFailure(QStringLiteral("沒有指定壓縮檔的路徑。"));
+    if (!password.isEmpty() && !zip_encryption_method_supported(ZIP_EM_AES_256, 1))
+        return zipFailure(QStringLiteral("這部電腦未能為壓縮檔加密。"));
 
     // An old archive inside the source folder must not be packed into its successor.
     std::vector<SourceEntry> entries;
     listEntries(QDir(SrcFolder).absolutePath(), QString(), QFileInfo(DestPath).canonicalFilePath(), &entries);
 
+    RemoveSaveLeftovers(QFileInfo(DestPath).absolutePath(), QFileInfo(DestPath).fileName());
     const QString temporary = freeTemporaryName(DestPath);
-    if (temporary.isEmpty()) {
-        qCDebug(lumZip).noquote() << QStringLiteral("Zip Failed: no temporary name beside ") + DestPath;
-        return false;
-    }
+    if (temporary.isEmpty())
+        return zipFailure(QStringLiteral("無法在壓縮檔旁邊建立暫存檔：") + DestPath);
     int openError = 0;
     zip_t* archive = zip_open(QFile::encodeName(temporary).constData(), ZIP_CREATE | ZIP_EXCL, &openError);
-    if (!archive) {
-        qCDebug(lumZip).noquote() << QStringLiteral("Zip Failed: ") + DestPath + QStringLiteral(" - ") +
-                                         openErrorText(openError);
-        return false;
-    }
+    if (!archive)
+        return zipFailure(QStringLiteral("無法建立壓縮檔 %1：%2").arg(DestPath, openErrorText(openError)));
     EventPump pump;
     zip_register_progress_callback_with_state(archive, 0.001, progressCallback, nullptr, &pump);
-    if (!addEntries(archive, entries, password.toUtf8(), &pump)) {
+    if (Result added = addEntries(archive, entries, password.toUtf8(), &pump); !added) {
         zip_discard(archive);
-        return false;
+        return added;
     }
     if (beforeWrite)
         beforeWrite();
     // libzip reads the sources and writes the archive only here; on failure it removes its own
     // partial file, so neither the temporary name nor the old archive is touched.
     if (zip_close(archive) != 0) {
-        qCDebug(lumZip).noquote() << QStringLiteral("Zip Failed: ") + DestPath + QStringLiteral(" - ") +
-                                         zipErrorText(archive);
+        const Result failed =
+            zipFailure(QStringLiteral("無法寫入壓縮檔 %1：%2").arg(DestPath, zipErrorText(archive)));
         zip_discard(archive);
         QFile::remove(temporary);
-        return false;
+        return failed;
     }
     const QFileInfo old(DestPath);
     if (old.isFile())
@@ -383,12 +381,55 @@ bool ZipFolder(const QString& SrcFolder, const QString& DestPath, const QString&
     std::error_code ec;
     fs::rename(toFs(temporary), toFs(DestPath), ec);
     if (ec) {
-        qCDebug(lumZip).noquote() << QStringLiteral("Zip Failed: cannot replace ") + DestPath +
-                                         QStringLiteral(" - ") + QString::fromStdString(ec.message());
         QFile::remove(temporary);
-        return false;
+        return zipFailure(
+            QStringLiteral("無法取代 %1：%2").arg(DestPath, QString::fromLocal8Bit(ec.message().c_str())));
     }
-    return true;
+    return Result::success();
+}
+
+QStringList RepeatedEntryNames(const QString& archivePath)
+{
+    QStringList repeated;
+    zip_t* archive = zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, nullptr);
+    if (!archive)
+        return repeated;
+    QSet<QString> seen;
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* raw = zip_get_name(archive, zip_uint64_t(i), 0);
+        if (!raw)
+            continue;
+        bool isFolder = false;
+        const QString relative = safeRelativeName(QString::fromUtf8(raw), &isFolder);
+        if (relative.isNull())
+            continue;
+        if (seen.contains(relative) && !repeated.contains(relative))
+            repeated << relative;
+        seen.insert(relative);
+    }
+    zip_discard(archive);
+    return repeated;
+}
+
+int RemoveSaveLeftovers(const QString& folder, const QString& archiveName)
+{
+    if (folder.isEmpty())
+        return 0;
+    const QRegularExpression pattern = leftoverPattern(archiveName);
+    int removed = 0;
+    const QFileInfoList infos = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& info : infos) {
+        // Only plain files of exactly our naming: never a link, a folder or anything else.
+        if (info.isSymLink() || !info.isFile() || !pattern.match(info.fileName()).hasMatch())
+            continue;
+        if (QFile::remove(info.absoluteFilePath())) {
+            qCDebug(lumZip).noquote()
+                << QStringLiteral("Zip: removed a leftover - ") + info.absoluteFilePath();
+            ++removed;
+        }
+    }
+    return removed;
 }
 
 namespace {
@@ -505,20 +546,11 @@ bool unpack(const QString& archivePath, const QString& folder, const QString& pa
 
 } // namespace
 
-bool UnzipArchive(const QString& archivePath, const QString& folder, const QString& password)
-{
-    QString ignored;
-    return UnzipArchive(archivePath, folder, password, ignored);
-}
-
-bool UnzipArchive(const QString& archivePath, const QString& folder, const QString& password,
-                  QString& errText)
+Result UnzipArchive(const QString& archivePath, const QString& folder, const QString& password)
 {
     UnpackLog log;
-    const bool ok = unpack(archivePath, folder, password, &log);
-    if (!ok) {
-        log.undo();
-        errText = log.error;
-    }
-    return ok;
+    if (unpack(archivePath, folder, password, &log))
+        return Result::success();
+    log.undo();
+    return Result::failure(log.error);
 }

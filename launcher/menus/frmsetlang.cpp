@@ -38,9 +38,9 @@ frmSetLang::frmSetLang() : MenuWindow(QStringLiteral("frmSetLang"), QStringLiter
                  [this] { LaunchGame(this, frmExporting::pGame, Voice::Mute); });
     AddBigButton(QStringLiteral("BackFrame"), QStringLiteral("btnBack"), QStringLiteral("launcher/btnBack"),
                  936, 672, QStringLiteral("返回"), 9, [this] { Navigate(NavigateTo::Back); });
-    AddDigit(QStringLiteral("Label2"), 1, QStringLiteral("launcher/digit1_normal"), 176, 664);
-    AddDigit(QStringLiteral("Label1"), 2, QStringLiteral("launcher/digit2_normal"), 504, 664);
-    AddDigit(QStringLiteral("Label3"), 3, QStringLiteral("launcher/digit3_normal"), 811, 664);
+    AddDigit(QStringLiteral("Label2"), 1, QStringLiteral("launcher/voicedigit1_normal"), 176, 664);
+    AddDigit(QStringLiteral("Label1"), 2, QStringLiteral("launcher/voicedigit2_normal"), 504, 664);
+    AddDigit(QStringLiteral("Label3"), 3, QStringLiteral("launcher/voicedigit3_normal"), 811, 664);
     AddDigit(QStringLiteral("Label6"), 9, QStringLiteral("launcher/digit9_normal"), 948, 708);
     Pic1 = GamePicture(this, QStringLiteral("Pic1"), QStringLiteral("launcher/pic1_normal"));
     Pic2 = GamePicture(this, QStringLiteral("Pic2"), QStringLiteral("launcher/pic2_normal"));

@@ -5,21 +5,24 @@
 #include "preparation/launcherstate.h"
 #include "shell/startup.h"
 #include "ui/drag.h"
+#include "player/frmhelp.h"
 #include "ui/hotbutton.h"
+#include "ui/messages.h"
 
 #include <lumart.h>
 
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QTimer>
-#include <QUrl>
 
-void OpenLauncherHelp()
+void OpenLauncherHelp(QWidget* owner)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(LauncherState.AppFolder + QStringLiteral("help/help.htm")));
+    // Inside the launcher: a classroom machine may have no desktop browser to hand the page to.
+    const Result shown = frmHelp::ShowPage(owner, LauncherState.AppFolder + QStringLiteral("help/help.htm"));
+    if (!shown)
+        ShowMessage(owner, LauncherState.AppTitle, shown.error, QMessageBox::Warning);
 }
 
 MenuWindow::MenuWindow(const QString& name, const QString& background)
@@ -41,7 +44,7 @@ MenuWindow::MenuWindow(const QString& name, const QString& background)
 
     btnHelp = AddChromeButton(QStringLiteral("btnHelp"), QStringLiteral("launcher/btnHelp"), 939,
                               QStringLiteral("說明"));
-    connect(btnHelp, &HotButton::Click, this, [] { OpenLauncherHelp(); });
+    connect(btnHelp, &HotButton::Click, this, [this] { OpenLauncherHelp(this); });
     btnExit = AddChromeButton(QStringLiteral("btnExit"), QStringLiteral("launcher/btnExit"), 971,
                               QStringLiteral("關閉"));
     connect(btnExit, &HotButton::Click, this, [] { QuitLauncher(); });

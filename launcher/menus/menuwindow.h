@@ -84,5 +84,5 @@ private:
     bool m_unloading = false;
 };
 
-// Opens the launcher's help page in the desktop's browser; the result is not looked at.
-void OpenLauncherHelp();
+// Shows the launcher's help page in a window of the launcher over owner; a missing page is said.
+void OpenLauncherHelp(QWidget* owner);

@@ -35,7 +35,12 @@ frmShowSwf::frmShowSwf(const QString& moviePath, int game)
     swf->setObjectName(QStringLiteral("swf"));
     swf->setGeometry(rect());
     connect(swf, &MoviePlayer::FSCommand, this, &frmShowSwf::swf_FSCommand);
-    connect(swf, &MoviePlayer::loadFinished, this, [this] { GiveMovieFocus(); });
+    // One close button on the screen: a game movie that plays carries its own, larger "✕ 離開"; the
+    // player's small one stays only while no movie is there to leave by.
+    connect(swf, &MoviePlayer::loadFinished, this, [this](bool ok) {
+        btnExit->setVisible(!ok);
+        GiveMovieFocus();
+    });
 
     btnExit = new HotButton(this);
     btnExit->setObjectName(QStringLiteral("btnExit"));

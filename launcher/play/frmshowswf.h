@@ -5,7 +5,8 @@ class HotButton;
 class MoviePlayer;
 
 // The game player window: plays the prepared movie of a game folder until the movie sends "QUIT" (any
-// letter case) or the close button is used; then the game choice returns at its place.
+// letter case) or the close button is used; then the game choice returns at its place. The close button
+// shows only when the movie could not be loaded: a game has its own.
 class frmShowSwf : public QWidget
 {
     Q_OBJECT

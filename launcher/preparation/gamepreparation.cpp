@@ -2,6 +2,7 @@
 
 #include "core/gamefolders.h"
 #include "core/modfso.h"
+#include "core/strokepartkey.h"
 #include "core/textfile.h"
 #include "core/typingxml.h"
 #include "db/clssqldb.h"
@@ -30,21 +31,6 @@ QString CannotFindData(int game)
 }
 
 const QString Game5Folder = QStringLiteral("data/GameData/game5/");
-
-// The second character of a picture's name: its key (a surrogate pair counts as one character).
-QString SecondCharacter(const QString& name)
-{
-    if (name.size() < 2)
-        return QString();
-    const int first = name.at(0).isHighSurrogate() && name.size() > 1 && name.at(1).isLowSurrogate() ? 2 : 1;
-    if (first >= name.size())
-        return QString();
-    const int length =
-        name.at(first).isHighSurrogate() && first + 1 < name.size() && name.at(first + 1).isLowSurrogate()
-            ? 2
-            : 1;
-    return name.mid(first, length);
-}
 
 QString VoiceFolder(int game, Voice voice)
 {
@@ -285,7 +271,7 @@ bool GamePreparation::WriteGame1Xml(const QString& D, QString& reason)
     QList<TypingXml::Question> questions;
     for (int i = 0; i < QuestionsPerGame; ++i) {
         const QString& Q = list.at(i);
-        questions.append({3, QStringLiteral("content/") + Q, SecondCharacter(Q), std::nullopt});
+        questions.append({3, QStringLiteral("content/") + Q, StrokePartKey(Q), std::nullopt});
         StepProgress();
     }
     return WriteXml(D, TypingXml::QuestionList(TypingXml::Writer::Launcher, 1, false, questions), reason);

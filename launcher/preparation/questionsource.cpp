@@ -1,20 +1,20 @@
 #include "preparation/questionsource.h"
 
+#include "core/regularfile.h"
+
 #include <QFile>
 #include <QStringDecoder>
 
 bool ReadUtf8Text(const QString& path, QString& text, QString& reason)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        reason = QStringLiteral("Cannot read %1: %2").arg(path, file.errorString());
+    // Regular files only and never more than the bound, read in one pass: a pipe, a device or a huge
+    // file in place of a question file is refused at once instead of holding the launcher.
+    const FileReadResult read = ReadRegularFile(path, MaxQuestionFileBytes);
+    if (!read.ok) {
+        reason = read.error;
         return false;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        reason = QStringLiteral("Cannot read %1: %2").arg(path, file.errorString());
-        return false;
-    }
+    const QByteArray& bytes = read.bytes;
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString decoded = decoder.decode(bytes);
     if (decoder.hasError()) {

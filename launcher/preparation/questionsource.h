@@ -1,6 +1,10 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
+
+// The most a question file or passage may hold: the installed ones are a few kilobytes.
+constexpr qint64 MaxQuestionFileBytes = 4 * 1024 * 1024;
 
 // Reads a whole text file that must be UTF-8 (a leading byte-order mark is dropped). Bytes that are
 // not UTF-8 make it fail with the reason, instead of turning into replacement characters.

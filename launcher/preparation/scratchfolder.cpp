@@ -1,7 +1,6 @@
 #include "preparation/scratchfolder.h"
 
 #include "core/privatefolder.h"
-#include "preparation/folderowner.h"
 
 #include <QDir>
 #include <QFile>

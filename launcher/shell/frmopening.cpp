@@ -5,7 +5,9 @@
 #include "player/movieplayer.h"
 #include "preparation/launcherstate.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
@@ -39,6 +41,18 @@ frmOpening::frmOpening() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint
         move(screen->geometry().center() - rect().center());
     swf->setMovie(LauncherState.AppFolder + QStringLiteral("opening.swf"));
     HookFlashWindows(this, 0, -1);
+    // Any key skips the opening as a click does, the keypad included, whichever widget has the focus
+    // and whether or not the movie is there to report it.
+    qApp->installEventFilter(this);
+}
+
+bool frmOpening::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && isVisible() && !m_mainShown) {
+        Unload();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 frmOpening::~frmOpening()
@@ -76,6 +90,7 @@ void frmOpening::closeEvent(QCloseEvent* event)
 {
     // Whatever closes the opening, the main menu takes its place; the timer goes with the window.
     Timer1->stop();
+    qApp->removeEventFilter(this);
     if (!m_mainShown) {
         m_mainShown = true;
         UnhookFlashWindows(0, -1);

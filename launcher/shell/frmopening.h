@@ -5,7 +5,7 @@ class MoviePlayer;
 class QTimer;
 
 // The opening window: plays the opening movie; 2000 ms after the movie reports "END", or at once on
-// "LEFTCLICK", it goes and the main menu appears at its place, exactly once.
+// "LEFTCLICK" or a key press, it goes and the main menu appears at its place, exactly once.
 class frmOpening : public QWidget
 {
     Q_OBJECT
@@ -19,6 +19,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     frmOpening();

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace {
@@ -286,19 +287,60 @@ private slots:
     {
         const QString folder = dir.filePath(QStringLiteral("endless"));
         QVERIFY(QDir().mkpath(folder));
+        // A header whose length is left open, then more silence than any recording holds.
         QByteArray header = MakeWavFile(QByteArray(), 1, 44100, 8);
-        header.replace(header.size() - 4, 4, QByteArray("\xFF\xFF\xFF\xFF", 4)); // length left open
-        QVERIFY(WriteAll(folder + QStringLiteral("/header.wav"), header));
+        header.replace(header.size() - 4, 4, QByteArray("\xFF\xFF\xFF\xFF", 4));
+        const QString wav = folder + QStringLiteral("/long.wav");
+        QFile file(wav);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(header), header.size());
+        QVERIFY(file.resize(header.size() + 310LL * 44100));
+        file.close();
         const QString mp3 = folder + QStringLiteral("/0001.mp3");
-        QProcess feed;
-        feed.setWorkingDirectory(folder);
-        feed.start(QStringLiteral("sh"),
-                   {QStringLiteral("-c"),
-                    QStringLiteral("{ cat header.wav; cat /dev/zero; } | \"$0\" /dev/stdin \"$1\""),
-                    Mp3EncoderPath(EditorFolder), mp3});
-        QVERIFY(feed.waitForFinished(120000));
-        QVERIFY(feed.exitCode() > 0);
-        QVERIFY(feed.readAllStandardError().contains("longer"));
+        const Run run = Encode(wav, mp3);
+        QVERIFY(run.exitCode > 0);
+        QVERIFY(run.errors.contains("longer"));
+        QVERIFY(!QFile::exists(mp3));
+        QVERIFY(PartFiles(folder).isEmpty());
+    }
+
+    // Only a regular file is read: a pipe without a writer or a device is refused at once.
+    void refusesInputsThatAreNotFiles_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("pipe without a writer") << QStringLiteral("fifo");
+        QTest::newRow("link to an endless device") << QStringLiteral("zero");
+        QTest::newRow("folder") << QStringLiteral("folder");
+        QTest::newRow("standard input from a pipe") << QStringLiteral("stdin");
+    }
+    void refusesInputsThatAreNotFiles()
+    {
+        QFETCH(QString, kind);
+        const QString folder =
+            dir.filePath(QStringLiteral("notfile-") + QString::number(qHash(QTest::currentDataTag())));
+        QVERIFY(QDir().mkpath(folder));
+        QString wav = folder + QStringLiteral("/0001.wav");
+        const QString mp3 = folder + QStringLiteral("/0001.mp3");
+        QProcess process;
+        if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(wav).constData(), 0600), 0);
+        else if (kind == QLatin1String("zero"))
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), wav));
+        else if (kind == QLatin1String("folder"))
+            QVERIFY(QDir().mkpath(wav));
+        if (kind == QLatin1String("stdin")) {
+            wav = QStringLiteral("/dev/stdin");
+            process.start(QStringLiteral("sh"),
+                          {QStringLiteral("-c"), QStringLiteral("cat /dev/zero | \"$0\" \"$1\" \"$2\""),
+                           Mp3EncoderPath(EditorFolder), wav, mp3});
+        } else {
+            process.start(Mp3EncoderPath(EditorFolder), {wav, mp3});
+        }
+        QVERIFY2(process.waitForFinished(10000), "the encoder waited on its input");
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QVERIFY(process.exitCode() > 0);
+        const QByteArray errors = process.readAllStandardError();
+        QVERIFY2(errors.contains(QFile::encodeName(wav)), errors.constData());
         QVERIFY(!QFile::exists(mp3));
         QVERIFY(PartFiles(folder).isEmpty());
     }

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 class TestPrivateFolder : public QObject
 {
     Q_OBJECT
@@ -100,6 +102,37 @@ private slots:
         QCOMPARE(result.kind, PrivateFolderError::ForeignOwner);
         QVERIFY(result.error.contains(path));
         QVERIFY(QFile::exists(theirs));
+    }
+
+    void ownFolderIsARealFolderOfThisUser_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("own");
+        QTest::newRow("folder of this user") << u"folder"_s << true;
+        QTest::newRow("link to a folder of this user") << u"link"_s << false;
+        QTest::newRow("file") << u"file"_s << false;
+        QTest::newRow("nothing there") << u"missing"_s << false;
+        QTest::newRow("folder of another user") << u"foreign"_s << false;
+    }
+    void ownFolderIsARealFolderOfThisUser()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, own);
+        const QString path = m_dir.filePath(u"owner-"_s + kind);
+        if (kind == u"folder"_s) {
+            QVERIFY(QDir().mkpath(path));
+        } else if (kind == u"link"_s) {
+            QVERIFY(QDir().mkpath(path + u"-target"_s));
+            QVERIFY(QFile::link(path + u"-target"_s, path));
+        } else if (kind == u"file"_s) {
+            makeFile(path);
+        } else if (kind == u"foreign"_s) {
+            if (::geteuid() != 0)
+                QSKIP("only the superuser can hand a folder to another user here");
+            QVERIFY(QDir().mkpath(path));
+            QCOMPARE(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+        }
+        QCOMPARE(IsOwnFolder(path), own);
     }
 
     void refusesMissingParent()

@@ -131,7 +131,7 @@ private slots:
         QFETCH(int, game);
         QFETCH(QStringList, media);
         ExportFixture f(game, {u"1a01.jpg"_s, u"2b02.jpg"_s});
-        ExportResult r;
+        Result r;
         if (game == 1) {
             r = ExportParts(f.Sources(3), {true, false}, f.Target(), {});
         } else if (game == 2) {
@@ -168,7 +168,7 @@ private slots:
     {
         ExportFixture f(3);
         QVERIFY(QFile::remove(f.TemplateFolder() + u"browser/host.js"_s));
-        const ExportResult r =
+        const Result r =
             ExportSlots(3, f.Sources(15), Slots({{1, u"天地"_s, u"mkgpd"_s}}), f.Target(), {});
         QVERIFY(!r.ok);
         QVERIFY2(r.error.contains(u"host.js"_s), qPrintable(r.error));

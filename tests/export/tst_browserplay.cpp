@@ -97,7 +97,7 @@ private slots:
         QList<QuestionSlot> questionSlots(50);
         questionSlots[0] = {u"天"_s, u"mk"_s};
         questionSlots[1] = {u"地"_s, u"gpd,gd"_s};
-        const ExportResult r = ExportSlots(2, sources, questionSlots, m_fixture.Target(), {});
+        const Result r = ExportSlots(2, sources, questionSlots, m_fixture.Target(), {});
         QVERIFY2(r.ok, qPrintable(r.error));
         QVERIFY(Unpack(m_fixture.Target() + u"遊戲_001.zip"_s, m_fixture.Root() + u"platform/"_s));
 
@@ -106,7 +106,7 @@ private slots:
         passage.GameDataPath = kStage + u"/LUMcreator/data/game5/"_s;
         QVERIFY(
             QFile::copy(kStage + u"/LUMcreator/data/game5/bg.png"_s, m_passage.GameFolder() + u"Bg.png"_s));
-        const ExportResult p = ExportPassage(passage, u"春眠不覺曉\r\n處處聞啼鳥"_s, m_passage.Target(), {});
+        const Result p = ExportPassage(passage, u"春眠不覺曉\r\n處處聞啼鳥"_s, m_passage.Target(), {});
         QVERIFY2(p.ok, qPrintable(p.error));
         QVERIFY(Unpack(m_passage.Target() + u"遊戲_001.zip"_s, m_passage.Root() + u"platform/"_s));
     }

@@ -2,14 +2,16 @@
 // check, the folder browser, ExportLocation, the numbered folder, the time limit, the busy window with
 // its progress bar, the closing messages and the opening of the new folder.
 #include "core/gametitles.h"
-#include "dialoganswers.h"
-#include "export/exportcommand.h"
+#include "modaldriver.h"
+#include "shell/exportcommand.h"
 #include "exportfixture.h"
 #include "games/frmgame4.h"
 #include "games/gamewindow.h"
+#include "shell/gamewindows.h"
 #include "games/registergames.h"
-#include "shell/editorstate.h"
-#include "shell/frmloading.h"
+#include "document/editorstate.h"
+#include "document/gamedocument.h"
+#include "ui/frmloading.h"
 #include "ui/hotbutton.h"
 
 #include <QApplication>
@@ -22,62 +24,53 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A game window holding plain content, whose check and export are the thin calls a game window makes.
+// A game window on the common frame over the game's real document, without the content widgets: the
+// test fills the document, the shell's export command does the rest.
 class ExportTestWindow : public GameWindow
 {
     Q_OBJECT
 public:
     explicit ExportTestWindow(int game) : GameWindow(game) {}
 
-    QList<bool> parts;
-    QList<QuestionSlot> questionSlots = QList<QuestionSlot>(50);
-    QString passage;
-    QString bgVisible = u"true"_s;
+    template <class Document> Document& content() { return static_cast<Document&>(GameWindow::Document()); }
+};
 
-    // How the busy window looked when the writer had finished inside it.
+// How the busy window looked at the writer's last progress step.
+class BusyLook : public QObject
+{
+public:
+    BusyLook() { qApp->installEventFilter(this); }
+    ~BusyLook() override { qApp->removeEventFilter(this); }
+
     bool busyShown = false;
     bool exportingPicture = false;
     bool barVisible = false;
     int barValue = -1;
     int barMaximum = -1;
-    QString exportedTo;
 
-    bool CheckBeforeExport() override
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
-        switch (Game()) {
-        case 1:
-            return CheckBeforeExportParts(*this, parts);
-        case 5:
-            return CheckBeforeExportPassage(*this, passage, passage, bgVisible);
-        default:
-            return CheckBeforeExportSlots(*this, questionSlots);
+        auto* busy = qobject_cast<frmLoading*>(watched);
+        if (busy && event->type() == QEvent::Show && busy != m_watched) {
+            m_watched = busy;
+            connect(busy->ProgressBar(), &QProgressBar::valueChanged, this, [this, busy] { take(busy); });
         }
+        return false;
     }
 
-    bool Export(const QString& folder) override
+private:
+    void take(frmLoading* busy)
     {
-        exportedTo = folder;
-        bool ok = false;
-        switch (Game()) {
-        case 1:
-            ok = ExportWindowParts(*this, parts, folder);
-            break;
-        case 5:
-            ok = ExportWindowPassage(*this, passage, folder);
-            break;
-        default:
-            ok = ExportWindowSlots(*this, questionSlots, folder);
-        }
-        if (frmLoading* busy = frmLoading::Instance()) {
-            busyShown = busy->isVisible();
-            auto* picture = busy->findChild<QLabel*>(u"ImgExporting"_s);
-            exportingPicture = picture && picture->isVisible();
-            barVisible = busy->ProgressBar()->isVisible();
-            barValue = busy->ProgressBar()->value();
-            barMaximum = busy->ProgressBar()->maximum();
-        }
-        return ok;
+        busyShown = busy->isVisible();
+        auto* picture = busy->findChild<QLabel*>(u"ImgExporting"_s);
+        exportingPicture = picture && picture->isVisible();
+        barVisible = busy->ProgressBar()->isVisible();
+        barValue = busy->ProgressBar()->value();
+        barMaximum = busy->ProgressBar()->maximum();
     }
+
+    QPointer<frmLoading> m_watched;
 };
 
 } // namespace
@@ -102,6 +95,7 @@ class TestExportCommand : public QObject
         EditorState.ExportLocation = m_fixture->Root() + u"docs/"_s;
         QDir().mkpath(EditorState.ExportLocation);
         auto* window = static_cast<ExportTestWindow*>(GameWindow::Load(game));
+        ExportWith(window);
         window->move(100, 60);
         window->show();
         if (!QTest::qWaitForWindowExposed(window))
@@ -109,18 +103,30 @@ class TestExportCommand : public QObject
         return window;
     }
 
+    // The window's export button runs the shell's command, with the test's stand-in for the file browser.
+    void ExportWith(GameWindow* window)
+    {
+        connect(window, &GameWindow::ExportRequested, window, [this, window] {
+            RunExportCommand(window, [this](const QString& folder) {
+                m_opened << folder;
+                return m_browserAvailable;
+            });
+        });
+    }
+
     static void Fill(ExportTestWindow* window)
     {
         switch (window->Game()) {
         case 1:
-            window->parts = {false, true};
+            window->content<PartsDocument>().PartSelected = {false, true};
             break;
         case 5:
-            window->passage = u"床前明月光，疑是地上霜。"_s;
+            window->content<PassageDocument>().Passage = u"床前明月光，疑是地上霜。"_s;
+            window->content<PassageDocument>().BgVisible = u"true"_s;
             WriteBytes(EditorState.GameFolder + u"Bg.png"_s, "PNG");
             break;
         default:
-            window->questionSlots[0] = {u"天"_s, u"mk"_s};
+            window->content<QuestionDocument>().QuestionSlots[0] = {u"天"_s, u"mk"_s};
         }
     }
 
@@ -132,12 +138,6 @@ class TestExportCommand : public QObject
 private slots:
     void initTestCase()
     {
-        GameWindow::SetExportCommand([this](GameWindow& window) {
-            RunExportCommand(&window, [this](const QString& folder) {
-                m_opened << folder;
-                return m_browserAvailable;
-            });
-        });
         for (int game = 1; game <= 5; ++game)
             GameWindow::RegisterFactory(game, [game] { return new ExportTestWindow(game); });
     }
@@ -171,25 +171,25 @@ private slots:
         Fill(window);
         const QString chosen = m_fixture->Root() + u"USB 手指"_s;
         QVERIFY(QDir().mkpath(chosen));
-        DialogAnswers driver;
-        driver.ChooseFolder(chosen);
-        driver.Ok();
+        BusyLook look;
+        ModalDriver driver;
+        driver.chooseFolder(chosen);
+        driver.answer(QMessageBox::Ok);
         QTest::mouseClick(window->btnExport, Qt::LeftButton, {}, QPoint(5, 5));
-        QTRY_VERIFY_WITH_TIMEOUT(!driver.Pending(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!driver.pending(), 10000);
 
         const QString folder = chosen + u"/"_s + GameTitleOf(game) + u"_001/"_s;
         QCOMPARE(EditorState.ExportLocation, chosen + u"/"_s);
-        QCOMPARE(window->exportedTo, folder);
         QVERIFY(QFile::exists(folder + u"data/typing.xml"_s));
         QVERIFY(QFile::exists(folder + GameProgramName(game)));
         if (game != 5)
             QVERIFY(ReadBytes(folder + u"data/typing.xml"_s).contains("time=\"10\""));
         // The busy window with its picture and its bar, at its maximum when the writer returned.
-        QVERIFY(window->busyShown);
-        QVERIFY(window->exportingPicture);
-        QVERIFY(window->barVisible);
-        QCOMPARE(window->barMaximum, barMaximum);
-        QCOMPARE(window->barValue, barMaximum);
+        QVERIFY(look.busyShown);
+        QVERIFY(look.exportingPicture);
+        QVERIFY(look.barVisible);
+        QCOMPARE(look.barMaximum, barMaximum);
+        QCOMPARE(look.barValue, barMaximum);
         QVERIFY(!frmLoading::Instance());
 
         QCOMPARE(driver.seen.size(), 2);
@@ -215,14 +215,14 @@ private slots:
         QFETCH(QString, message);
         ExportTestWindow* window = Start(game);
         if (game == 2) {
-            window->questionSlots[0] = {u"天"_s, u"mk"_s};
-            window->questionSlots[1] = {u"地"_s, QString()};
+            window->content<QuestionDocument>().QuestionSlots[0] = {u"天"_s, u"mk"_s};
+            window->content<QuestionDocument>().QuestionSlots[1] = {u"地"_s, QString()};
         }
         if (game == 5)
-            window->passage = u"床前明月光 疑是地上霜"_s;
+            window->content<PassageDocument>().Passage = u"床前明月光 疑是地上霜"_s;
         const QString before = EditorState.ExportLocation;
-        DialogAnswers driver;
-        driver.Ok();
+        ModalDriver driver;
+        driver.answer(QMessageBox::Ok);
         window->ExportClicked();
         QCOMPARE(driver.seen.size(), 1);
         QCOMPARE(driver.seen.at(0).text, message);
@@ -237,8 +237,8 @@ private slots:
         ExportTestWindow* window = Start(2);
         Fill(window);
         const QString before = EditorState.ExportLocation;
-        DialogAnswers driver;
-        driver.Cancel();
+        ModalDriver driver;
+        driver.cancelFileDialog();
         window->ExportClicked();
         QCOMPARE(driver.seen.size(), 1);
         QCOMPARE(EditorState.ExportLocation, before);
@@ -267,21 +267,20 @@ private slots:
         Fill(window);
         const QString chosen = m_fixture->Root() + u"out/"_s;
         QVERIFY(QDir().mkpath(chosen));
-        DialogAnswers driver;
-        driver.ChooseFolder(chosen);
-        driver.Ok();
+        ModalDriver driver;
+        driver.chooseFolder(chosen);
+        driver.answer(QMessageBox::Ok);
         window->ExportClicked();
-        QTRY_VERIFY_WITH_TIMEOUT(!driver.Pending(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!driver.pending(), 10000);
         // Past the browser the new location is kept, whatever follows.
         QCOMPARE(EditorState.ExportLocation, chosen);
         if (time == 0) {
             QCOMPARE(driver.seen.last().text, u"注意：無法取得每題作答時限資料，未能匯出遊戲。"_s);
             QCOMPARE(driver.seen.last().icon, QMessageBox::Warning);
             QVERIFY(Folders(chosen).isEmpty());
-            QVERIFY(window->exportedTo.isEmpty());
         } else {
             QCOMPARE(driver.seen.last().text, u"成功匯出遊戲！"_s);
-            QCOMPARE(window->TimeLimit, time);
+            QCOMPARE(window->Document().TimeLimit, time);
             QVERIFY(ReadBytes(chosen + u"詞組訓練營_001/data/typing.xml"_s)
                         .contains("time=\"" + QByteArray::number(time) + "\""));
         }
@@ -309,20 +308,19 @@ private slots:
                 taken << n;
         for (int n : taken)
             QVERIFY(QDir().mkpath(chosen + GameTitleOf(game) + u"_%1"_s.arg(n, 3, 10, QLatin1Char('0'))));
-        DialogAnswers driver;
-        driver.ChooseFolder(chosen);
-        driver.Ok();
+        ModalDriver driver;
+        driver.chooseFolder(chosen);
+        driver.answer(QMessageBox::Ok);
         window->ExportClicked();
-        QTRY_VERIFY_WITH_TIMEOUT(!driver.Pending(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!driver.pending(), 10000);
         QCOMPARE(EditorState.ExportLocation, chosen);
         if (expected == 0) {
             QCOMPARE(driver.seen.last().text, u"這個儲存位置已有太多遊戲資料夾，請選擇匯出至其他位置。"_s);
             QCOMPARE(Folders(chosen).size(), 999);
-            QVERIFY(window->exportedTo.isEmpty());
         } else {
-            QCOMPARE(window->exportedTo,
-                     chosen + GameTitleOf(game) + u"_%1/"_s.arg(expected, 3, 10, QLatin1Char('0')));
-            QVERIFY(QFile::exists(window->exportedTo + u"data/typing.xml"_s));
+            const QString folder = chosen + GameTitleOf(game) + u"_%1/"_s.arg(expected, 3, 10, QLatin1Char('0'));
+            QVERIFY(QFile::exists(folder + u"data/typing.xml"_s));
+            QCOMPARE(m_opened, QStringList{folder});
         }
     }
 
@@ -334,16 +332,16 @@ private slots:
         const QString chosen = m_fixture->Root() + u"out/week1/"_s;
         QVERIFY(QDir().mkpath(chosen));
         {
-            DialogAnswers driver;
-            driver.ChooseFolder(chosen);
-            driver.Ok();
+            ModalDriver driver;
+            driver.chooseFolder(chosen);
+            driver.answer(QMessageBox::Ok);
             window->ExportClicked();
-            QTRY_VERIFY_WITH_TIMEOUT(!driver.Pending(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(!driver.pending(), 10000);
             QCOMPARE(driver.seen.last().text, u"注意：無法匯出遊戲。"_s);
             QCOMPARE(driver.seen.last().icon, QMessageBox::Warning);
             // Beneath it, what failed.
-            QVERIFY2(driver.seen.last().reason.contains(GameProgramName(2)),
-                     qPrintable(driver.seen.last().reason));
+            QVERIFY2(driver.seen.last().informativeText.contains(GameProgramName(2)),
+                     qPrintable(driver.seen.last().informativeText));
         }
         QVERIFY(m_opened.isEmpty());
         QCOMPARE(Folders(chosen), QStringList{u"單字練習區_001"_s});
@@ -351,11 +349,11 @@ private slots:
 
         // The next export takes the next number; the browser opens at the location just used.
         QVERIFY(WriteBytes(EditorState.AppFolder + u"data/game2/"_s + GameProgramName(2), "#!/bin/sh\n"));
-        DialogAnswers again;
-        again.ChooseFolder(chosen);
-        again.Ok();
+        ModalDriver again;
+        again.chooseFolder(chosen);
+        again.answer(QMessageBox::Ok);
         window->ExportClicked();
-        QTRY_VERIFY_WITH_TIMEOUT(!again.Pending(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!again.pending(), 10000);
         // The browser shows the folder just used, selected inside its parent.
         QCOMPARE(again.seen.first().directory, m_fixture->Root() + u"out"_s);
         QCOMPARE(again.seen.last().text, u"成功匯出遊戲！"_s);
@@ -369,12 +367,12 @@ private slots:
         m_browserAvailable = false;
         const QString chosen = m_fixture->Root() + u"out"_s; // no slash: one is added
         QVERIFY(QDir().mkpath(chosen));
-        DialogAnswers driver;
-        driver.ChooseFolder(chosen);
-        driver.Ok();
-        driver.Ok();
+        ModalDriver driver;
+        driver.chooseFolder(chosen);
+        driver.answer(QMessageBox::Ok);
+        driver.answer(QMessageBox::Ok);
         window->ExportClicked();
-        QTRY_VERIFY_WITH_TIMEOUT(!driver.Pending(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!driver.pending(), 10000);
         QCOMPARE(EditorState.ExportLocation, chosen + u"/"_s);
         QCOMPARE(driver.seen.size(), 3);
         QCOMPARE(driver.seen.at(1).text, u"成功匯出遊戲！"_s);
@@ -389,21 +387,22 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         RegisterGameWindows();
         auto* window = qobject_cast<frmGame4*>(GameWindow::Load(4));
+        ExportWith(window);
         for (int game = 2; game <= 4; ++game)
             GameWindow::RegisterFactory(game, [game] { return new ExportTestWindow(game); });
         QVERIFY(window);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
-        window->QuestionSlots[2] = {u"我愛上學。"_s, QString()};
+        window->Document().QuestionSlots[2] = {u"我愛上學。"_s, QString()};
         window->RefreshGame();
         QVERIFY(WriteBytes(EditorState.GameFolder + u"0003.mp3"_s, "ID3 voice"));
         const QString chosen = m_fixture->Root() + u"out/"_s;
         QVERIFY(QDir().mkpath(chosen));
-        DialogAnswers driver;
-        driver.ChooseFolder(chosen);
-        driver.Ok();
+        ModalDriver driver;
+        driver.chooseFolder(chosen);
+        driver.answer(QMessageBox::Ok);
         QTest::mouseClick(window->btnExport, Qt::LeftButton, {}, QPoint(5, 5));
-        QTRY_VERIFY_WITH_TIMEOUT(!driver.Pending(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!driver.pending(), 10000);
         QCOMPARE(driver.seen.last().text, u"成功匯出遊戲！"_s);
         QCOMPARE(ReadBytes(chosen + u"句子試煉場_001/data/typing.xml"_s),
                  Document({u"<?xml version=\"1.0\" encoding=\"utf-8\"?>"_s, u"<typing>"_s, u"\t<game/>"_s,

@@ -3,9 +3,10 @@
 // the real player with the game movie its program carries, and the folder's own program is started.
 #include "audio/wavfile.h"
 #include "exportfixture.h"
-#include "games/questionslot.h"
+#include "document/questionslot.h"
 #include "player/gamesequence.h"
 #include "player/movieplayer.h"
+#include "xwindows.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -214,7 +215,7 @@ private slots:
         ExportFixture f(game);
         QVERIFY(MakeTemplate(f, game));
         QVERIFY(WriteMp3(f.GameFolder() + u"bgm.mp3"_s, 4.0, 330));
-        ExportResult r;
+        Result r;
         QString firstPrompt;
         if (game == 1) {
             r = ExportParts(f.Sources(8), {true, false, true}, f.Target(), {});
@@ -346,18 +347,9 @@ private slots:
         run.setWorkingDirectory(QDir::rootPath());
         run.start(f.Target() + GameProgramName(2), {});
         QVERIFY(run.waitForStarted());
-        QString geometry;
-        QElapsedTimer t;
-        t.start();
-        while (geometry.isEmpty() && t.elapsed() < 20000) {
-            QProcess find;
-            find.start(u"xdotool"_s, {u"search"_s, u"--name"_s, u"^單字練習區$"_s, u"getwindowgeometry"_s});
-            find.waitForFinished();
-            geometry = QString::fromUtf8(find.readAllStandardOutput());
-            if (geometry.isEmpty())
-                QTest::qWait(200);
-        }
-        QVERIFY2(geometry.contains(u"1024x768"_s), qPrintable(geometry));
+        const QStringList windows = waitForWindows(u"^單字練習區$"_s, 20000);
+        QVERIFY(!windows.isEmpty());
+        QCOMPARE(windowSize(windows.first()), QSize(1024, 768));
         QCOMPARE(run.state(), QProcess::Running);
         run.terminate();
         QVERIFY(run.waitForFinished(10000));

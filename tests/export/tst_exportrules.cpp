@@ -1,4 +1,5 @@
 // The content rules of the export and the time-limit setting, on plain data.
+#include "document/questionslotfiles.h"
 #include "export/exportrules.h"
 
 #include <QFile>
@@ -159,6 +160,39 @@ private slots:
         // The installed file holds a positive whole number for every game.
         for (int game = 1; game <= 4; ++game)
             QVERIFY(GetQuestionTime(game, QStringLiteral(LUM_SOURCE_DIR "/data/editor/data.ini")) > 0);
+    }
+
+    // The rules the export command runs on a game's document: the message and the page to look at.
+    void checkOnTheDocument_data()
+    {
+        QTest::addColumn<int>("game");
+        QTest::addColumn<int>("filledSlot"); // games 2-4: a slot given a text only; 0: none
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("page");
+        QTest::newRow("game 1 nothing chosen") << 1 << 0 << NothingSet << 0;
+        QTest::newRow("game 2 slot 23 without codes") << 2 << 23 << u"請設定題目 23 的內容。"_s << 3;
+        QTest::newRow("game 3 slot 50 without codes") << 3 << 50 << u"請設定題目 50 的內容。"_s << 5;
+        QTest::newRow("game 4 slot 7 filled") << 4 << 7 << QString() << 0;
+        QTest::newRow("game 4 nothing filled") << 4 << 0 << NothingSet << 0;
+        QTest::newRow("game 5 no passage") << 5 << 0 << PassageEmpty << 0;
+    }
+    void checkOnTheDocument()
+    {
+        QFETCH(int, game);
+        QFETCH(int, filledSlot);
+        QFETCH(QString, message);
+        QFETCH(int, page);
+        QTemporaryDir folder;
+        const auto document = GameDocument::Make(game, folder.path(), folder.path());
+        QVERIFY(document);
+        if (filledSlot > 0)
+            static_cast<QuestionDocument&>(*document).QuestionSlots[filledSlot - 1].Text = u"天"_s;
+        const std::optional<Failure> broken = Check(*document);
+        QCOMPARE(broken.has_value(), !message.isEmpty());
+        if (broken) {
+            QCOMPARE(broken->message, message);
+            QCOMPARE(broken->page, page);
+        }
     }
 };
 

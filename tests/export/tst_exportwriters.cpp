@@ -62,7 +62,7 @@ private slots:
         f.AddContent(QStringLiteral("0001.mp3"));
         f.AddMusic();
         ProgressLog log;
-        const ExportResult r = ExportSlots(2, f.Sources(10),
+        const Result r = ExportSlots(2, f.Sources(10),
                                            Slots({{1, QStringLiteral("天"), QStringLiteral("a,b")},
                                                   {4, QStringLiteral("地"), QStringLiteral("c")}}),
                                            f.Target(), log.Sink());
@@ -90,7 +90,7 @@ private slots:
         ExportFixture f(1,
                         {QStringLiteral("1a01.jpg"), QStringLiteral("2b02.jpg"), QStringLiteral("3c03.jpg")});
         ProgressLog log;
-        const ExportResult r = ExportParts(f.Sources(3), {false, true, false}, f.Target(), log.Sink());
+        const Result r = ExportParts(f.Sources(3), {false, true, false}, f.Target(), log.Sink());
         QVERIFY2(r.ok, qPrintable(r.error));
         QCOMPARE(f.Xml(),
                  Document({kDeclaration, QStringLiteral("<typing>"), QStringLiteral("\t<game/>"),
@@ -124,7 +124,7 @@ private slots:
     void gameOneMissingPictureStops()
     {
         ExportFixture f(1, {QStringLiteral("1a01.jpg")});
-        const ExportResult r = ExportParts(f.Sources(3), {false, true}, f.Target(), {});
+        const Result r = ExportParts(f.Sources(3), {false, true}, f.Target(), {});
         QVERIFY(!r.ok);
         QVERIFY(r.error.contains(QStringLiteral("第 2 張")));
         QVERIFY(!QFile::exists(f.Target() + u"data/typing.xml"_s));
@@ -155,7 +155,7 @@ private slots:
         f.AddMusic();
         ProgressLog log;
         const QString passage = QStringLiteral("床前明月光，疑是地上霜。\r\n舉頭望明月，低頭思故鄉。");
-        const ExportResult r = ExportPassage(f.Sources(0), passage, f.Target(), log.Sink());
+        const Result r = ExportPassage(f.Sources(0), passage, f.Target(), log.Sink());
         QVERIFY2(r.ok, qPrintable(r.error));
         QCOMPARE(
             f.Xml(),
@@ -185,7 +185,7 @@ private slots:
     {
         ExportFixture f(5);
         // Without any background the export stops after the program, before the data file.
-        ExportResult r = ExportPassage(f.Sources(0), QStringLiteral("春眠不覺曉"), f.Target(), {});
+        Result r = ExportPassage(f.Sources(0), QStringLiteral("春眠不覺曉"), f.Target(), {});
         QVERIFY(!r.ok);
         QVERIFY(r.error.contains(QStringLiteral("背景圖片")));
         QCOMPARE(Listing(f.Target()), QStringList({u"data/"_s, u"typing05"_s}));
@@ -223,6 +223,32 @@ private slots:
         QVERIFY(five.Xml().contains("\t<text>甲&amp;乙&lt;丙&gt;&quot;丁&quot;\r\n戊</text>\r\n</game>"));
     }
 
+    // A character XML 1.0 cannot carry would make the game refuse its data: such an export is no success.
+    void textXmlCannotCarryIsNoSuccess_data()
+    {
+        QTest::addColumn<int>("game");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("control character in a question") << 3 << u"甲\u0001乙"_s;
+        QTest::newRow("escape in a passage") << 5 << u"床前\u001B明月光"_s;
+        QTest::newRow("NUL in a passage") << 5 << u"床前"_s + QChar(0) + u"明月光"_s;
+        QTest::newRow("U+FFFF in a question") << 3 << u"甲"_s + QChar(0xFFFF);
+    }
+    void textXmlCannotCarryIsNoSuccess()
+    {
+        QFETCH(int, game);
+        QFETCH(QString, text);
+        ExportFixture f(game);
+        Result r;
+        if (game == 5) {
+            f.AddContent(QStringLiteral("Bg.png"), "PNG");
+            r = ExportPassage(f.Sources(0), text, f.Target(), {});
+        } else {
+            r = ExportSlots(3, f.Sources(15), Slots({{2, text, QStringLiteral("abc")}}), f.Target(), {});
+        }
+        QVERIFY(!r.ok);
+        QVERIFY2(r.error.contains(u"遊戲資料檔"_s), qPrintable(r.error));
+    }
+
     void audioFollowsTheSlot()
     {
         ExportFixture f(2);
@@ -258,7 +284,7 @@ private slots:
         ExportFixture f(3);
         QVERIFY(QFile::remove(f.TemplateFolder() + GameProgramName(3)));
         ProgressLog log;
-        const ExportResult r =
+        const Result r =
             ExportSlots(3, f.Sources(15), Slots({{1, QStringLiteral("天地"), QStringLiteral("mkgpd")}}),
                         f.Target(), log.Sink());
         QVERIFY(!r.ok);
@@ -273,7 +299,7 @@ private slots:
     {
         ExportFixture f(2);
         QVERIFY(QFile::remove(f.TemplateFolder() + u"data/opening.swf"_s));
-        const ExportResult r = ExportSlots(
+        const Result r = ExportSlots(
             2, f.Sources(10), Slots({{1, QStringLiteral("天"), QStringLiteral("mk")}}), f.Target(), {});
         QVERIFY(!r.ok);
         QVERIFY(r.error.contains(QStringLiteral("opening.swf")));
@@ -284,7 +310,7 @@ private slots:
     {
         ExportFixture f(2);
         QVERIFY(WriteBytes(f.Target() + u"keep.txt"_s, "teacher's file"));
-        const ExportResult r = ExportSlots(
+        const Result r = ExportSlots(
             2, f.Sources(10), Slots({{1, QStringLiteral("天"), QStringLiteral("mk")}}), f.Target(), {});
         QVERIFY(!r.ok);
         QVERIFY(r.error.contains(QStringLiteral("已經存在")));

@@ -1,8 +1,9 @@
 // The game-1 editor window over a fixture parts folder of 13 pictures (two pages).
 #include "games/frmgame1.h"
 #include "games/gamewindow.h"
+#include "shell/gamewindows.h"
 #include "games/registergames.h"
-#include "shell/editorstate.h"
+#include "document/editorstate.h"
 #include "shell/projectarchive.h"
 
 #include <QApplication>
@@ -43,7 +44,7 @@ class tst_frmGame1 : public QObject
 
     frmGame1* LoadWindow()
     {
-        auto* window = qobject_cast<frmGame1*>(GameWindow::Load(1));
+        auto* window = qobject_cast<frmGame1*>(LoadGameWindow(1));
         if (window) {
             QDir().mkpath(EditorState.GameFolder);
             window->show();
@@ -89,7 +90,7 @@ private slots:
 
     void thirteenPartsMakeTwoPages()
     {
-        QCOMPARE(m_window->PartSelected.size(), 13);
+        QCOMPARE(m_window->Document().PartSelected.size(), 13);
         QCOMPARE(m_window->lblPage->text(), u"1 / 2"_s);
         for (int i = 0; i < 12; ++i) {
             QVERIFY(Picture(i)->isVisible());
@@ -135,7 +136,7 @@ private slots:
         QList<bool> expected(13, false);
         expected[3] = true;
         expected[12] = true;
-        QCOMPARE(m_window->PartSelected, expected);
+        QCOMPARE(m_window->Document().PartSelected, expected);
     }
 
     void clickingAPictureTwiceKeepsThePart()
@@ -143,7 +144,7 @@ private slots:
         QTest::mouseClick(Picture(5), Qt::LeftButton, {}, QPoint(60, 60));
         QTest::mouseClick(Picture(5), Qt::LeftButton, {}, QPoint(60, 60));
         QVERIFY(!Box(5)->isChecked());
-        QVERIFY(!m_window->PartSelected[5]);
+        QVERIFY(!m_window->Document().PartSelected[5]);
         QVERIFY(EditorState.IsDirty);
     }
 
@@ -165,8 +166,8 @@ private slots:
         QVERIFY(ReadProjectArchive(archive));
         m_window = qobject_cast<frmGame1*>(EditorState.CurrentGameWindow.data());
         QVERIFY(m_window);
-        QCOMPARE(m_window->PartSelected.count(true), 2);
-        QVERIFY(m_window->PartSelected[0] && m_window->PartSelected[12]);
+        QCOMPARE(m_window->Document().PartSelected.count(true), 2);
+        QVERIFY(m_window->Document().PartSelected[0] && m_window->Document().PartSelected[12]);
         QVERIFY(Box(0)->isChecked());
     }
 
@@ -192,7 +193,7 @@ private slots:
         file.close();
         QVERIFY(m_window->OpenGame());
         QString flags;
-        for (bool chosen : m_window->PartSelected)
+        for (bool chosen : m_window->Document().PartSelected)
             flags += chosen ? u'1' : u'0';
         QCOMPARE(flags, expected);
     }
@@ -213,7 +214,7 @@ private slots:
         m_window = LoadWindow();
         QVERIFY(m_window);
         QCOMPARE(m_window->lblPage->text(), u"0 / 0"_s);
-        QVERIFY(m_window->PartSelected.isEmpty());
+        QVERIFY(m_window->Document().PartSelected.isEmpty());
         for (int i = 0; i < 12; ++i)
             QVERIFY(!Picture(i)->isVisible());
         m_window->NextClicked();

@@ -1,9 +1,11 @@
 // The game-5 editor window with the installed preview movie and default background.
 #include "games/frmgame5.h"
 #include "games/gamewindow.h"
+#include "shell/gamewindows.h"
 #include "games/registergames.h"
 #include "modaldriver.h"
-#include "shell/editorstate.h"
+#include "document/editorstate.h"
+#include "export/exportrules.h"
 #include "shell/projectarchive.h"
 #include "ui/advtextbox.h"
 #include "ui/hotbutton.h"
@@ -50,7 +52,7 @@ class tst_frmGame5 : public QObject
         EditorState.Reset(QStringLiteral(LUM_STAGE) + u"/LUMcreator"_s, workFolder, m_tmp.path());
         QDir(workFolder).removeRecursively();
         QVERIFY(QDir().mkpath(workFolder));
-        m_window = qobject_cast<frmGame5*>(GameWindow::Load(5));
+        m_window = qobject_cast<frmGame5*>(LoadGameWindow(5));
         QVERIFY(m_window);
         QVERIFY(QDir().mkpath(EditorState.GameFolder));
         m_window->InitBg();
@@ -96,7 +98,7 @@ private slots:
         QCOMPARE(SizeLabel()->text(), u"( 800 x 600 )"_s);
         QCOMPARE(m_window->GetBgPath(), EditorState.GameFolder + u"Bg.png"_s);
         QCOMPARE(m_window->BgVisible(), u"true"_s);
-        QCOMPARE(m_window->Passage, QString());
+        QCOMPARE(m_window->Document().Passage, QString());
     }
 
     void choosingAJpgLeavesOnlyBgJpg()
@@ -149,9 +151,9 @@ private slots:
         QCOMPARE(m_window->BgVisible(), u"false"_s);
         // The copy stays; the export then asks for a picture.
         QCOMPARE(ContentFiles(), QStringList{u"Bg.png"_s});
-        m_window->Passage = u"床前明月光"_s;
+        Box()->SetText(u"床前明月光"_s);
         driver.answer(QMessageBox::Ok);
-        QVERIFY(!m_window->CheckBeforeExport());
+        QTest::mouseClick(m_window->btnExport, Qt::LeftButton);
         QCOMPARE(driver.seen.value(1).text, u"請設定背景圖片。"_s);
     }
 
@@ -170,18 +172,25 @@ private slots:
         QFETCH(QString, passage);
         QFETCH(QString, message);
         Box()->SetText(passage);
-        m_window->TakeEditsFromControls();
+        if (message.isEmpty()) {
+            // The rules pass; the export goes on to ask for a folder, which the writers' tests cover.
+            m_window->TakeEditsFromControls();
+            QVERIFY(!ExportRules::Check(m_window->Document()));
+            return;
+        }
+        // The teacher meets the rule through the export button.
         ModalDriver driver;
-        if (!message.isEmpty())
-            driver.answer(QMessageBox::Ok);
-        QCOMPARE(m_window->CheckBeforeExport(), message.isEmpty());
+        driver.answer(QMessageBox::Ok);
+        QTest::mouseClick(m_window->btnExport, Qt::LeftButton);
+        QCOMPARE(driver.seen.size(), 1);
         QCOMPARE(driver.seen.value(0).text, message);
+        QCOMPARE(driver.seen.value(0).icon, QMessageBox::Warning);
     }
 
     void passageOfSeveralLinesRoundTrips()
     {
         Box()->SetText(kPoem);
-        QCOMPARE(m_window->Passage, kPoem);
+        QCOMPARE(m_window->Document().Passage, kPoem);
         QVERIFY(EditorState.IsDirty);
         const QString archive = m_tmp.path() + u"/poem.lum"_s;
         QVERIFY(WriteProjectArchive(archive));
@@ -195,7 +204,7 @@ private slots:
         QVERIFY(ReadProjectArchive(archive));
         m_window = qobject_cast<frmGame5*>(EditorState.CurrentGameWindow.data());
         QVERIFY(m_window);
-        QCOMPARE(m_window->Passage, kPoem);
+        QCOMPARE(m_window->Document().Passage, kPoem);
         QCOMPARE(Box()->Text(), kPoem);
         QTRY_COMPARE(SizeLabel()->text(), u"( 800 x 600 )"_s);
     }

@@ -1,5 +1,5 @@
 // Game 1's parts folder and its selection file data.txt.
-#include "games/game1parts.h"
+#include "document/game1parts.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -42,6 +42,8 @@ void tst_Game1Parts::partsAreJpgFilesInNameOrder()
 void tst_Game1Parts::captionShowsTheKeyBetweenBlanks()
 {
     QCOMPARE(PartCaption(u"1q02.jpg"_s), u"     q     "_s);
+    // A key outside the basic plane is one character, both halves of its pair.
+    QCOMPARE(PartCaption(u"1\U00020000" "02.jpg"_s), u"     \U00020000     "_s);
 }
 
 void tst_Game1Parts::selectionFromText_data()

@@ -1,5 +1,5 @@
 // Game 5's background picture in the content folder and the request to the preview movie.
-#include "games/game5background.h"
+#include "document/game5background.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,8 +6,9 @@
 #include "audio/wavfile.h"
 #include "core/modfso.h"
 #include "games/gamewindow.h"
+#include "shell/gamewindows.h"
 #include "games/registergames.h"
-#include "shell/editorstate.h"
+#include "document/editorstate.h"
 #include "ui/advtextbox.h"
 
 #include <QApplication>
@@ -37,7 +38,7 @@ inline void Prepare(const QString& root)
 // A new untitled project of the game, as the main window's game button starts it.
 inline GameWindow* StartGame(int game)
 {
-    GameWindow* window = GameWindow::Load(game);
+    GameWindow* window = LoadGameWindow(game);
     if (FolderExists_FSO(EditorState.GameFolder))
         DeleteFolder_FSO(EditorState.GameFolder);
     CreateFolder_FSO(EditorState.GameFolder);

@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -169,6 +170,47 @@ private slots:
         QTRY_COMPARE(box->Text(), u"甲一二三四乙"_s);
         QCOMPARE(changes.count(), 1);
         QCOMPARE(line->cursorPosition(), 5);
+    }
+
+    // Characters the game data file cannot carry never enter a box, whether committed or pasted; tab and
+    // line breaks stay where the box takes them.
+    void charactersXmlCannotCarryAreDropped_data()
+    {
+        QTest::addColumn<bool>("multiline");
+        QTest::addColumn<bool>("paste");
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("kept");
+        const QString hostile =
+            u"甲"_s + QChar(1) + u"乙"_s + QChar(0x1B) + QChar(0xFFFF) + u"丙"_s + QChar(0xD800) + u"丁"_s;
+        QTest::newRow("committed into one line") << false << false << hostile << u"甲乙丙丁"_s;
+        QTest::newRow("pasted into one line") << false << true << hostile << u"甲乙丙丁"_s;
+        QTest::newRow("committed into several lines") << true << false << hostile << u"甲乙丙丁"_s;
+        QTest::newRow("pasted into several lines")
+            << true << true << u"床前\t明月光\n"_s + QChar(0) + u"疑是地上霜"_s
+            << u"床前\t明月光\n疑是地上霜"_s;
+    }
+    void charactersXmlCannotCarryAreDropped()
+    {
+        QFETCH(bool, multiline);
+        QFETCH(bool, paste);
+        QFETCH(QString, given);
+        QFETCH(QString, kept);
+        QWidget host;
+        host.resize(400, 200);
+        AdvTextBox* box = shownBox(&host, -1);
+        box->SetMultiline(multiline);
+        QVERIFY(QTest::qWaitForWindowActive(&host));
+        host.activateWindow();
+        box->Field()->setFocus();
+        if (paste) {
+            auto* mime = new QMimeData;
+            mime->setText(given);
+            QApplication::clipboard()->setMimeData(mime);
+            QTest::keyClick(box->Field(), Qt::Key_V, Qt::ControlModifier);
+        } else {
+            commit(box->Field(), QString(), given);
+        }
+        QTRY_COMPARE(box->Text(), kept);
     }
 
     void multilineIsNeverLimited()

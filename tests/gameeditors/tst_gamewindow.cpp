@@ -4,6 +4,7 @@
 #include "ui/hotbutton.h"
 
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -195,21 +196,17 @@ private slots:
         QVERIFY(!window->btnDeleteBgm->Enabled());
     }
 
-    void exportSaysWhenItIsNotAvailable()
+    void exportButtonAsksTheShellToExport()
     {
         GameWindow* window = EditorFixture::StartGame(4);
+        QSignalSpy asked(window, &GameWindow::ExportRequested);
+        // Nothing is set yet: the export command answers with the rule the empty project breaks.
         ModalDriver driver;
         driver.answer(QMessageBox::Ok);
         QTest::mouseClick(window->btnExport, Qt::LeftButton);
+        QCOMPARE(asked.size(), 1);
         QCOMPARE(driver.seen.size(), 1);
-        int calls = 0;
-        GameWindow::SetExportCommand([&calls](GameWindow& w) {
-            QCOMPARE(&w, EditorState.CurrentGameWindow.data());
-            ++calls;
-        });
-        QTest::mouseClick(window->btnExport, Qt::LeftButton);
-        QCOMPARE(calls, 1);
-        GameWindow::SetExportCommand({});
+        QCOMPARE(driver.seen[0].text, QStringLiteral("注意：您未有設定任何題目，未能匯出遊戲。"));
     }
 };
 

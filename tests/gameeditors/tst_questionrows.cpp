@@ -25,6 +25,7 @@ class TestQuestionRows : public QObject
         m_host = std::make_unique<QWidget>();
         m_host->resize(900, 60);
         auto* row = new Row(m_host.get());
+        row->SetFolders(EditorState.AppFolder, EditorState.GameFolder);
         row->Init(id, text, ans);
         m_host->show();
         m_host->activateWindow();
@@ -181,8 +182,10 @@ private slots:
         driver.answer(QMessageBox::Ok);
         EditorFixture::CommitText(row->txt, u"日"_s);
         QTRY_COMPARE(driver.seen.size(), 1);
-        QVERIFY(driver.seen.first().text.contains(u"lum_char.db"_s));
-        QVERIFY(driver.seen.first().text.contains(reason));
+        // The fixed message, and beneath it the reason naming the database.
+        QVERIFY(driver.seen.first().text.startsWith(u"未能查出"_s));
+        QVERIFY(driver.seen.first().informativeText.contains(u"lum_char.db"_s));
+        QVERIFY(driver.seen.first().informativeText.contains(reason));
         QCOMPARE(driver.seen.first().icon, QMessageBox::Critical);
         QCOMPARE(row->Ans, u"abc"_s);
         QCOMPARE(row->Text, u"日"_s);

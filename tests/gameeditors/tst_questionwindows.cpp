@@ -12,6 +12,8 @@
 #include "ui/hotbutton.h"
 
 #include <QLabel>
+#include <QSignalSpy>
+#include <QTimer>
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #endif
@@ -82,9 +84,9 @@ private slots:
         QCOMPARE(row->lblID->text(), u"25"_s);
         QCOMPARE(row->geometry(), QRect(92, 353, 824, 42));
         EditorFixture::CommitText(row->txt, u"明"_s);
-        QCOMPARE(window->QuestionSlots.at(24).Text, u"明"_s);
-        QCOMPARE(window->QuestionSlots.at(24).Ans, charCodes(u"明"_s));
-        QVERIFY(!window->QuestionSlots.at(24).Ans.isEmpty());
+        QCOMPARE(window->Document().QuestionSlots.at(24).Text, u"明"_s);
+        QCOMPARE(window->Document().QuestionSlots.at(24).Ans, charCodes(u"明"_s));
+        QVERIFY(!window->Document().QuestionSlots.at(24).Ans.isEmpty());
         QCOMPARE(window->windowTitle(), u"遊戲翠嵐　自定考測題目工具 - Untitled*"_s);
         // Turning the pages keeps it.
         QTest::mouseClick(window->btnNext, Qt::LeftButton);
@@ -96,14 +98,14 @@ private slots:
         // A character without codes empties the answer of its slot.
         EditorFixture::ClearBox(window->Row(4)->txt);
         EditorFixture::CommitText(window->Row(4)->txt, u"x"_s);
-        QCOMPARE(window->QuestionSlots.at(24).Text, u"x"_s);
-        QCOMPARE(window->QuestionSlots.at(24).Ans, QString());
+        QCOMPARE(window->Document().QuestionSlots.at(24).Text, u"x"_s);
+        QCOMPARE(window->Document().QuestionSlots.at(24).Ans, QString());
     }
 
     void filledPageMarksNothingUntilEdited()
     {
         frmQuestionGame* window = start(3);
-        window->QuestionSlots[0] = {u"中文"_s, u"lyk"_s};
+        window->Document().QuestionSlots[0] = {u"中文"_s, u"lyk"_s};
         window->RefreshGame();
         QCOMPARE(window->Row(0)->txt->Text(), u"中文"_s);
         QCOMPARE(window->Row(0)->txtAns->Text(), u"lyk"_s);
@@ -116,8 +118,8 @@ private slots:
         frmQuestionGame* window = start(4);
         QVERIFY(!window->Row(0)->txtAns);
         EditorFixture::CommitText(window->Row(0)->txt, u"我們今天一起去公園玩，天氣很好，大家都很開心呢"_s);
-        QCOMPARE(window->QuestionSlots.at(0).Text, u"我們今天一起去公園玩，天氣很好，大家都很"_s);
-        QCOMPARE(AdvTextBox::CountCharacters(window->QuestionSlots.at(0).Text), 20);
+        QCOMPARE(window->Document().QuestionSlots.at(0).Text, u"我們今天一起去公園玩，天氣很好，大家都很"_s);
+        QCOMPARE(AdvTextBox::CountCharacters(window->Document().QuestionSlots.at(0).Text), 20);
     }
 
     void turningThePageWhileRecordingKeepsTheRecording()
@@ -154,7 +156,10 @@ private slots:
         QVERIFY(row->btnPlay->Enabled());
         QVERIFY(window->IsPlayingBgm);
         QVERIFY(!window->btnPlayBgm->isVisible());
-        QTest::qWait(600);
+        // Two ticks of the music's poll leave the music playing.
+        QSignalSpy polls(window->TimerElapsed, &QTimer::timeout);
+        QVERIFY(polls.wait(5000));
+        QVERIFY(polls.wait(5000));
         QCOMPARE(GetDeviceMode(), u"playing"_s);
         QVERIFY(window->IsPlayingBgm);
 
@@ -165,8 +170,8 @@ private slots:
         QVERIFY(window->btnPlayBgm->isVisible());
         QVERIFY(window->btnPlayBgm->Enabled());
         QVERIFY(!window->btnStopBgm->Enabled());
-        // The music's poll no longer runs, so the recording goes on.
-        QTest::qWait(600);
+        // The music's poll no longer runs, so nothing stops the recording.
+        QVERIFY(!window->TimerElapsed->isActive());
         QVERIFY(other->IsRecording);
         QCOMPARE(GetDeviceMode(), u"recording"_s);
         QTest::mouseClick(other->btnStop, Qt::LeftButton);
@@ -207,12 +212,12 @@ private slots:
             while (window->CurPage > (n - 1) / 10 + 1)
                 QTest::mouseClick(window->btnPrevious, Qt::LeftButton);
             EditorFixture::CommitText(window->Row((n - 1) % 10)->txt, texts.at(i));
-            if (window->HasAnswers() && window->QuestionSlots.at(n - 1).Ans.isEmpty())
+            if (window->HasAnswers() && window->Document().QuestionSlots.at(n - 1).Ans.isEmpty())
                 EditorFixture::CommitText(window->Row((n - 1) % 10)->txtAns, u"hand"_s);
         }
         QVERIFY(CopyFile_FSO(m_tone, window->BgmPath));
         QVERIFY(CopyFile_FSO(m_tone, EditorState.GameFolder + u"0012.mp3"_s));
-        const QuestionSlotList saved = window->QuestionSlots;
+        const QuestionSlotList saved = window->Document().QuestionSlots;
         const QString path = archivePath();
         QVERIFY(WriteProjectArchive(path));
         leave(window);
@@ -223,12 +228,12 @@ private slots:
         QVERIFY(opened);
         QCOMPARE(opened->Game(), game);
         opened->show();
-        QCOMPARE(opened->QuestionSlots.size(), 50);
+        QCOMPARE(opened->Document().QuestionSlots.size(), 50);
         for (int n = 1; n <= 50; ++n) {
-            QCOMPARE(opened->QuestionSlots.at(n - 1).Text, saved.at(n - 1).Text);
-            QCOMPARE(opened->QuestionSlots.at(n - 1).Ans, saved.at(n - 1).Ans);
+            QCOMPARE(opened->Document().QuestionSlots.at(n - 1).Text, saved.at(n - 1).Text);
+            QCOMPARE(opened->Document().QuestionSlots.at(n - 1).Ans, saved.at(n - 1).Ans);
         }
-        QCOMPARE(opened->QuestionSlots.at(0).Text, texts.at(0));
+        QCOMPARE(opened->Document().QuestionSlots.at(0).Text, texts.at(0));
         QCOMPARE(opened->Row(0)->txt->Text(), texts.at(0));
         QVERIFY(opened->btnPlayBgm->Enabled());
         // Slot 12's recording shows in the second row of page 2.
@@ -263,17 +268,17 @@ private slots:
         QVERIFY(ReadProjectArchive(path));
         auto* opened = qobject_cast<frmQuestionGame*>(EditorState.CurrentGameWindow.data());
         QVERIFY(opened);
-        QCOMPARE(opened->QuestionSlots.at(3).Text, u"字4"_s);
-        QCOMPARE(opened->QuestionSlots.at(3).Ans, QString());
-        QCOMPARE(opened->QuestionSlots.at(4).Ans, u"c5"_s);
-        QCOMPARE(opened->QuestionSlots.at(5).Text, QString());
+        QCOMPARE(opened->Document().QuestionSlots.at(3).Text, u"字4"_s);
+        QCOMPARE(opened->Document().QuestionSlots.at(3).Ans, QString());
+        QCOMPARE(opened->Document().QuestionSlots.at(4).Ans, u"c5"_s);
+        QCOMPARE(opened->Document().QuestionSlots.at(5).Text, QString());
     }
 
     void unreadableFileFailsTheOpen()
     {
 #ifdef Q_OS_UNIX
         // The project's files are in place, but one of them cannot be read as a file.
-        GameWindow* window = GameWindow::Load(3);
+        GameWindow* window = LoadGameWindow(3);
         QDir(EditorState.GameFolder).removeRecursively();
         QDir().mkpath(EditorState.GameFolder);
         QString error;
@@ -281,8 +286,9 @@ private slots:
                               error));
         QCOMPARE(::mkfifo(QFile::encodeName(EditorState.GameFolder + SlotAnsFileName(1)).constData(), 0600),
                  0);
-        QVERIFY(!window->OpenGame());
-        QVERIFY(!qobject_cast<frmQuestionGame*>(window)->LastError.isEmpty());
+        const Result opened = window->OpenGame();
+        QVERIFY(!opened);
+        QVERIFY2(opened.error.contains(SlotAnsFileName(1)), qPrintable(opened.error));
         QVERIFY(!EditorState.CurrentGameWindow);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QDir(EditorState.GameFolder).removeRecursively();

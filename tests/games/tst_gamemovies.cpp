@@ -3,20 +3,25 @@
 // method text, reports its score, and ends with "QUIT".
 #include "player/movieplayer.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFont>
+#include <QGuiApplication>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QtTest>
 #include <sys/stat.h>
@@ -104,6 +109,8 @@ private slots:
     void longestPromptsFitTheirBoxes();
     void heldKeyDoesNotStartTheGame();
     void inputMethodGuidance_data();
+    void answerBoxTakesOnlyTypedText_data();
+    void answerBoxTakesOnlyTypedText();
     void inputMethodGuidance();
 
 private:
@@ -834,3 +841,76 @@ void TestGameMovies::inputMethodGuidance()
 
 QTEST_MAIN(TestGameMovies)
 #include "tst_gamemovies.moc"
+
+// A learner who pastes or drops the text gets nothing for it: only keys and committed text count.
+void TestGameMovies::answerBoxTakesOnlyTypedText_data()
+{
+    QTest::addColumn<int>("game");
+    QTest::addColumn<QString>("how");
+    for (int game : {4, 5}) {
+        for (const char* how : {"Ctrl+V", "Shift+Insert", "context menu paste", "drop"})
+            QTest::addRow("game %d, %s", game, how) << game << QString::fromLatin1(how);
+    }
+}
+
+void TestGameMovies::answerBoxTakesOnlyTypedText()
+{
+    QFETCH(int, game);
+    QFETCH(QString, how);
+    const QString answer = QStringLiteral("春眠不覺曉");
+    QString xml;
+    if (game == 4) {
+        xml = crlf({QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>"), QStringLiteral("<typing>"),
+                    QStringLiteral("   <game/>"), QStringLiteral("   <questions total_que=\"1\">"),
+                    QStringLiteral("       <question time=\"60\" qn=\"%1\"/>").arg(answer),
+                    QStringLiteral("   </questions>"), QStringLiteral("</typing>")});
+    } else {
+        QVERIFY(QDir().mkpath(m_dir->path() + QStringLiteral("/data")));
+        QVERIFY(writeBackground(m_dir->path() + QStringLiteral("/data/Bg.png")));
+        xml = crlf({QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>"),
+                    QStringLiteral("<game graphic=\"Bg.png\" retry=\"1\">"),
+                    QStringLiteral("\t<text>%1</text>").arg(answer), QStringLiteral("</game>")});
+    }
+    QVERIFY(startGame(game, xml));
+    QVERIFY(waitForScreen(QStringLiteral("start")));
+    typeKeys(QStringLiteral("\n"));
+    QVERIFY(waitForScreen(QStringLiteral("play")));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_player->evaluateJavaScript(QStringLiteral("document.activeElement.id")).toString() ==
+            u"answerInput"_s,
+        5000);
+
+    QGuiApplication::clipboard()->setText(answer);
+    if (how == QLatin1String("Ctrl+V")) {
+        QTest::keyClick(input(), Qt::Key_V, Qt::ControlModifier);
+    } else if (how == QLatin1String("Shift+Insert")) {
+        QTest::keyClick(input(), Qt::Key_Insert, Qt::ShiftModifier);
+    } else if (how == QLatin1String("context menu paste")) {
+        m_player->view()->page()->triggerAction(QWebEnginePage::Paste);
+    } else {
+        const QVariantList rect =
+            m_player
+                ->evaluateJavaScript(QStringLiteral(
+                    "(function(){var r=document.getElementById('answerInput').getBoundingClientRect();"
+                    "return [r.left + r.width / 2, r.top + r.height / 2];})()"))
+                .toList();
+        QCOMPARE(rect.size(), 2);
+        const QPointF at(rect.at(0).toDouble(), rect.at(1).toDouble());
+        QMimeData data;
+        data.setText(answer);
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(input(), &enter);
+        QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(input(), &move);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(input(), &drop);
+    }
+    // What the input method commits afterwards counts, and it is all the box holds: a paste or drop
+    // handled before it would show in front of it.
+    commitText(QStringLiteral("春眠"));
+    QVERIFY(waitFor([](const QJsonObject& s) { return s.value(QStringLiteral("charsTyped")).toInt() >= 2; }));
+    QCOMPARE(m_player->evaluateJavaScript(QStringLiteral("document.getElementById('answerInput').value"))
+                 .toString(),
+             QStringLiteral("春眠"));
+    QCOMPARE(state().value(QStringLiteral("charsTyped")).toInt(), 2);
+}

@@ -1,9 +1,11 @@
 #include "launcherfixture.h"
 #include "preparation/gamepreparation.h"
+#include "preparation/questionsource.h"
 
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -388,6 +390,14 @@ void tst_gamepreparation::failures_data()
         << 3 << u"nodb"_s << u"File %1data/lum_phrase.db not found."_s;
     QTest::addRow("no passages") << 5 << u"none"_s << u"Cannot find game5 data."_s;
     QTest::addRow("passage that is not UTF-8") << 5 << u"latin1"_s << u"Cannot find game5 data.\n\n"_s;
+    // Files that would hold the launcher for ever or fill its memory are refused at once, with the reason.
+    QTest::addRow("question file that is a pipe") << 2 << u"fifo"_s << u"Cannot find game2 data.\n\n"_s;
+    QTest::addRow("question file linked to an endless device")
+        << 3 << u"zero"_s << u"Cannot find game3 data.\n\n"_s;
+    QTest::addRow("huge question file") << 4 << u"huge"_s << u"Cannot find game4 data.\n\n"_s;
+    QTest::addRow("passage that is a pipe") << 5 << u"fifo"_s << u"Cannot find game5 data.\n\n"_s;
+    QTest::addRow("passage linked to an endless device")
+        << 5 << u"zero"_s << u"Cannot find game5 data.\n\n"_s;
 }
 
 void tst_gamepreparation::failures()
@@ -406,6 +416,21 @@ void tst_gamepreparation::failures()
         fx.characterDatabase(20);
     } else if (setup == u"nodb"_s) {
         fx.questionFile(game, chars);
+    } else if (setup == u"fifo"_s || setup == u"zero"_s || setup == u"huge"_s) {
+        const QString path =
+            fx.app + (game == 5 ? u"data/GameData/game5/a.txt"_s : u"data/GameData/game%1.txt"_s.arg(game));
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        if (setup == u"fifo"_s) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (setup == u"zero"_s) {
+            QVERIFY(QFile::link(u"/dev/zero"_s, path));
+        } else {
+            QFile huge(path);
+            QVERIFY(huge.open(QIODevice::WriteOnly));
+            huge.write("001\t\xE6\x97\xA5\r\n");
+            QVERIFY(huge.resize(MaxQuestionFileBytes + 1));
+        }
+        fx.characterDatabase(20);
     }
     const Run run = prepare(fx, game, Voice::Mute);
     QVERIFY(!run.result.ok);

@@ -5,6 +5,7 @@
 #include "menus/frmsetlang.h"
 #include "play/frmexporting.h"
 #include "play/frmshowswf.h"
+#include "player/movieplayer.h"
 #include "play/launchgame.h"
 #include "preparation/launcherstate.h"
 #include "ui/hotbutton.h"
@@ -374,6 +375,29 @@ void tst_launchermenus::launchKeepsThePlayerOnScreen()
     const QRect screen = w->screen()->geometry();
     w->move(screen.width() - 300, -50);
     QTest::qWait(50);
+    // The preparation runs in the busy window both programs share: modal over the menu, with the
+    // launcher's picture and a progress bar. Looked at from a timer while its modal loop runs.
+    struct
+    {
+        bool seen = false;
+        bool modal = false;
+        bool exportingShown = false;
+        bool loadingShown = false;
+        bool barShown = false;
+    } look;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* busy = qobject_cast<frmExporting*>(frmLoading::Instance());
+        if (look.seen || !busy || !busy->isVisible())
+            return;
+        look.seen = true;
+        look.modal = busy->isModal() && QApplication::activeModalWidget() == busy;
+        look.exportingShown = busy->findChild<QLabel*>(u"ImgExporting"_s)->isVisible();
+        look.loadingShown = busy->findChild<QLabel*>(u"ImgLoading"_s)->isVisible();
+        look.barShown = busy->ProgressBar()->isVisible();
+    });
+    poll.start();
     tapKey(w, Qt::Key_4);
     QTRY_VERIFY_WITH_TIMEOUT(frmShowSwf::Instance() && frmShowSwf::Instance()->isVisible(), 10000);
     frmShowSwf* player = frmShowSwf::Instance();
@@ -381,8 +405,15 @@ void tst_launchermenus::launchKeepsThePlayerOnScreen()
     QCOMPARE(player->pos(), QPoint(screen.width() - 1024, 0));
     QCOMPARE(player->MoviePath, fx->scratch + u"game001/start.swf"_s);
     QVERIFY(!w->isVisible());
-    // The close button brings the game choice back at the player's place.
-    QTest::mouseClick(player->btnExit, Qt::LeftButton);
+    QVERIFY(look.seen);
+    QVERIFY(look.modal);
+    QVERIFY(look.exportingShown);
+    QVERIFY(!look.loadingShown);
+    QVERIFY(look.barShown);
+    QVERIFY(!frmLoading::Instance());
+    // Leaving the game brings the game choice back at the player's place.
+    QVERIFY(player->swf->waitForLoaded());
+    player->swf->evaluateJavaScript(u"fscommand('QUIT', '')"_s);
     QTRY_VERIFY(frmSetGame::Instance() && frmSetGame::Instance()->isVisible());
     QCOMPARE(frmSetGame::Instance()->pos(), QPoint(screen.width() - 1024, 0));
     QTRY_VERIFY(!frmShowSwf::Instance());

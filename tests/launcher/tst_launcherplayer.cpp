@@ -2,6 +2,7 @@
 #include "menus/frmmain.h"
 #include "menus/frmsetgame.h"
 #include "play/frmshowswf.h"
+#include "player/frmhelp.h"
 #include "player/movieplayer.h"
 #include "preparation/launcherstate.h"
 #include "shell/frmopening.h"
@@ -15,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QPushButton>
 #include <QWebEngineView>
 
 using namespace Qt::StringLiterals;
@@ -50,6 +52,9 @@ private slots:
     void movieHasTheKeyboardAtOnce();
     void openingEndShowsTheMainMenuAfterTwoSeconds();
     void clickDuringTheWaitShowsTheMainMenuOnce();
+    void aKeyDuringTheOpeningShowsTheMainMenuAtOnce_data();
+    void aKeyDuringTheOpeningShowsTheMainMenuAtOnce();
+    void helpShowsThePageInAWindowOfTheLauncher();
 
 private:
     std::unique_ptr<LauncherFixture> fx;
@@ -118,6 +123,8 @@ void tst_launcherplayer::closeButtonReturnsToTheGameChoice()
     player->move(10, 20);
     player->show();
     QVERIFY(QTest::qWaitForWindowExposed(player));
+    QVERIFY(!player->swf->waitForLoaded());
+    QVERIFY(player->btnExit->isVisible());
     QTest::mouseClick(player->btnExit, Qt::LeftButton);
     QTRY_VERIFY(frmSetGame::Instance() && frmSetGame::Instance()->isVisible());
     QCOMPARE(frmSetGame::Instance()->pos(), QPoint(10, 20));
@@ -139,6 +146,8 @@ void tst_launcherplayer::movieHasTheKeyboardAtOnce()
     QVERIFY(player->swf->waitForLoaded());
     player->show();
     QVERIFY(QTest::qWaitForWindowActive(player));
+    // A game that plays has its own close button; the player's does not lie over it.
+    QVERIFY(player->btnExit->isHidden());
     QTRY_VERIFY(hasFocusInside(player->swf->view()));
     // Typed without any click: the key goes to the window with the focus, as the window system does.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_A);
@@ -179,6 +188,58 @@ void tst_launcherplayer::clickDuringTheWaitShowsTheMainMenuOnce()
     QVERIFY(first);
     QCOMPARE(loadedWindows(u"frmMain"_s), 1);
     QVERIFY(!frmOpening::Instance());
+}
+
+void tst_launcherplayer::aKeyDuringTheOpeningShowsTheMainMenuAtOnce_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("keypad_digit") << int(Qt::Key_1) << int(Qt::KeypadModifier);
+    QTest::newRow("keypad_enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    QTest::newRow("escape") << int(Qt::Key_Escape) << 0;
+    QTest::newRow("space") << int(Qt::Key_Space) << 0;
+}
+
+// A movie that never ends nor reports anything: the key alone skips it, wherever the focus is.
+void tst_launcherplayer::aKeyDuringTheOpeningShowsTheMainMenuAtOnce()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    fx->write(u"opening.swf"_s, LauncherFixture::movie(0));
+    frmOpening* opening = frmOpening::Load();
+    opening->show();
+    QVERIFY(QTest::qWaitForWindowExposed(opening));
+    QVERIFY(opening->swf->waitForLoaded());
+    const QPoint place = opening->pos();
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : opening;
+    QElapsedTimer clock;
+    clock.start();
+    QTest::keyPress(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTRY_VERIFY(frmMain::Instance() && frmMain::Instance()->isVisible());
+    QVERIFY2(clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(frmMain::Instance()->pos(), place);
+    QTRY_VERIFY(!frmOpening::Instance());
+    // The key that skipped the opening does not also choose in the main menu when it is let go.
+    QTest::keyRelease(frmMain::Instance(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QVERIFY(!frmSetGame::Instance() || !frmSetGame::Instance()->isVisible());
+    QCOMPARE(loadedWindows(u"frmMain"_s), 1);
+}
+
+void tst_launcherplayer::helpShowsThePageInAWindowOfTheLauncher()
+{
+    fx->write(u"help/help.htm"_s, "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>遊戲翠嵐說明</title>"
+                                  "</head><body>說明</body></html>");
+    frmMain* menu = frmMain::Load();
+    menu->show();
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    QTest::mouseClick(menu->findChild<HotButton*>(u"btnHelp"_s), Qt::LeftButton);
+    QTRY_VERIFY(frmHelp::Instance() && frmHelp::Instance()->isVisible());
+    QTRY_COMPARE(frmHelp::Instance()->view->title(), u"遊戲翠嵐說明"_s);
+    QCOMPARE(frmHelp::Instance()->geometry(), menu->geometry());
+    // The way back: the help goes and the menu is there as it was.
+    frmHelp::Instance()->btnClose->click();
+    QTRY_VERIFY(!frmHelp::Instance());
+    QVERIFY(menu->isVisible());
 }
 
 int main(int argc, char* argv[])

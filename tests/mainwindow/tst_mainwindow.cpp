@@ -3,7 +3,8 @@
 #include "core/modfso.h"
 #include "games/gamewindow.h"
 #include "modaldriver.h"
-#include "shell/editorstate.h"
+#include "player/frmhelp.h"
+#include "document/editorstate.h"
 #include "shell/frmmain.h"
 #include "ui/hotbutton.h"
 
@@ -13,10 +14,12 @@
 #include <QDir>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWebEngineView>
 
 // Receives the pages the main window asks the system to open.
 class UrlCatcher : public QObject
@@ -246,8 +249,14 @@ private slots:
         QVERIFY(main);
         Click(Child<HotButton>(main, QStringLiteral("btnHelp")));
         const QString page = EditorState.AppFolder + QStringLiteral("Help/index.htm");
-        QCOMPARE(catcher.urls, QList<QUrl>{QUrl::fromLocalFile(page)});
         QVERIFY(QFileInfo(page).isFile());
+        // In a window of the editor, over the main window; nothing handed to a desktop browser.
+        QTRY_VERIFY(frmHelp::Instance() && frmHelp::Instance()->isVisible());
+        QTRY_COMPARE(frmHelp::Instance()->view->url(), QUrl::fromLocalFile(page));
+        QVERIFY(catcher.urls.isEmpty());
+        QCOMPARE(frmHelp::Instance()->geometry(), main->geometry());
+        frmHelp::Instance()->btnClose->click();
+        QTRY_VERIFY(!frmHelp::Instance());
         QCOMPARE(frmMain::Instance(), main);
     }
 
@@ -260,6 +269,7 @@ private slots:
         DismissNextModal(&seen);
         Click(Child<HotButton>(main, QStringLiteral("btnHelp")));
         QVERIFY(catcher.urls.isEmpty());
+        QVERIFY(!frmHelp::Instance());
         QVERIFY2(seen.contains(QStringLiteral("/nowhere/Help/index.htm")), qPrintable(seen));
     }
 

@@ -3,6 +3,7 @@
 #include "core/gametitles.h"
 #include "player/gamesequence.h"
 #include "playertest.h"
+#include "xwindows.h"
 
 #include <QKeyEvent>
 #include <QProcess>
@@ -323,19 +324,9 @@ private slots:
         run.start(folder.filePath(program), {});
         QVERIFY(run.waitForStarted());
         // Its window: titled with the game, 1024 x 768.
-        QString geometry;
-        QElapsedTimer t;
-        t.start();
-        while (geometry.isEmpty() && t.elapsed() < 20000) {
-            QProcess find;
-            find.start(u"xdotool"_s, {u"search"_s, u"--name"_s, u"^"_s + GameTitleOf(game) + u"$"_s,
-                                      u"getwindowgeometry"_s});
-            find.waitForFinished();
-            geometry = QString::fromUtf8(find.readAllStandardOutput());
-            if (geometry.isEmpty())
-                QTest::qWait(200);
-        }
-        QVERIFY2(geometry.contains(QStringLiteral("1024x768")), qPrintable(geometry));
+        const QStringList windows = waitForWindows(u"^"_s + GameTitleOf(game) + u"$"_s, 20000);
+        QVERIFY(!windows.isEmpty());
+        QCOMPARE(windowSize(windows.first()), QSize(1024, 768));
         QCOMPARE(run.state(), QProcess::Running);
         run.terminate();
         QVERIFY(run.waitForFinished(10000));

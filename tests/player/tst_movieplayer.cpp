@@ -8,6 +8,7 @@
 #include <QUdpSocket>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <sys/stat.h>
 
@@ -451,6 +452,77 @@ private slots:
         // Connectivity checks start at once and repeat; none may arrive.
         QVERIFY2(!listener.waitForReadyRead(4000), qPrintable(rtc));
         QVERIFY(!listener.hasPendingDatagrams());
+    }
+
+    // A swapped movie tries the channels that open connections of their own, from the page, from a frame
+    // and from a worker: local listeners on TCP and UDP see no connection and no datagram.
+    void hostilePageConnectsNowhere_data()
+    {
+        QTest::addColumn<QByteArray>("where");
+        QTest::addColumn<QByteArray>("attempt");
+        const QByteArray turnTcp =
+            "var pc = new W.RTCPeerConnection({ iceServers: [{ urls: 'turn:127.0.0.1:TCPPORT?transport=tcp',"
+            " username: 'leaked-data', credential: 'x' }], iceTransportPolicy: 'relay' });"
+            "pc.createDataChannel('d'); pc.createOffer().then(function (o) { return "
+            "pc.setLocalDescription(o); });";
+        const QByteArray turnUdp =
+            "var pc = new W.RTCPeerConnection({ iceServers: [{ urls: 'turn:127.0.0.1:UDPPORT?transport=udp',"
+            " username: 'leaked-data', credential: 'x' }, { urls: 'stun:127.0.0.1:UDPPORT' }] });"
+            "pc.createDataChannel('d'); pc.createOffer().then(function (o) { return "
+            "pc.setLocalDescription(o); });";
+        const QByteArray webTransport =
+            "var t = new W.WebTransport('https://127.0.0.1:UDPPORT/'); t.ready.catch(function () {});"
+            "t.closed.catch(function () {});";
+        QTest::newRow("TURN over TCP") << QByteArray("page") << turnTcp;
+        QTest::newRow("TURN and STUN over UDP") << QByteArray("page") << turnUdp;
+        QTest::newRow("WebTransport") << QByteArray("page") << webTransport;
+        QTest::newRow("TURN over TCP from a frame") << QByteArray("frame") << turnTcp;
+        QTest::newRow("WebTransport from a frame") << QByteArray("frame") << webTransport;
+        QTest::newRow("WebTransport from a worker") << QByteArray("worker") << webTransport;
+        QTest::newRow("WebSocket from a worker")
+            << QByteArray("worker") << QByteArray("var s = new W.WebSocket('ws://127.0.0.1:TCPPORT/');");
+    }
+    void hostilePageConnectsNowhere()
+    {
+        QFETCH(QByteArray, where);
+        QFETCH(QByteArray, attempt);
+        QTcpServer tcp;
+        QVERIFY(tcp.listen(QHostAddress::LocalHost));
+        QUdpSocket udp;
+        QVERIFY(udp.bind(QHostAddress::LocalHost, 0));
+        attempt.replace("TCPPORT", QByteArray::number(tcp.serverPort()))
+            .replace("UDPPORT", QByteArray::number(udp.localPort()));
+        const QByteArray tryIt = "function tryIt(W) { try { " + attempt +
+                                 " return 'made'; } catch (e) { return 'refused ' + e; } }";
+        QByteArray script;
+        if (where == "page") {
+            script = tryIt + "fscommand('Tried', tryIt(window));";
+        } else if (where == "frame") {
+            script = tryIt +
+                     "var f = document.createElement('iframe'); document.documentElement.appendChild(f);"
+                     "fscommand('Tried', tryIt(f.contentWindow));";
+        } else {
+            QByteArray body = tryIt + "postMessage(tryIt(self));";
+            body.replace('\\', "\\\\").replace('\'', "\\'");
+            script = "var w = new Worker(URL.createObjectURL(new Blob(['" + body +
+                     "'], { type: 'text/javascript' })));"
+                     "w.onmessage = function (e) { fscommand('Tried', e.data); };"
+                     "w.onerror = function (e) { fscommand('Tried', 'no worker ' + e.message); };";
+        }
+        MoviePlayer player;
+        // With every interface open to WebRTC, only the engine's other barriers stand in its way.
+        player.view()->page()->settings()->setAttribute(QWebEngineSettings::WebRTCPublicInterfacesOnly, false);
+        player.show();
+        CommandLog log(&player);
+        player.setMovie(movie(u"hostile-net.swf"_s, moviePage(script)));
+        const QString tried = log.waitFor(u"Tried"_s);
+        QVERIFY2(!tried.isNull(), "the page never answered");
+        // The page does not even get the objects; those of frames and workers reach nothing either way.
+        if (where == "page")
+            QVERIFY2(tried.startsWith(u"refused"_s), qPrintable(tried));
+        // Connection attempts and their retries come within a few seconds; none may arrive.
+        QVERIFY2(!tcp.waitForNewConnection(4000), qPrintable(tried));
+        QVERIFY2(!udp.hasPendingDatagrams() && !udp.waitForReadyRead(500), qPrintable(tried));
     }
 
     void soundPlaysWithoutAGesture()

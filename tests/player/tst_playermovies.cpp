@@ -164,16 +164,35 @@ private slots:
         QCOMPARE(log.entries(), QStringList{u"END|"_s});
     }
 
-    void launcherOpeningReportsAClick()
+    // A child who uses only the keypad skips the opening as one who clicks does.
+    void launcherOpeningReportsAClickOrAKey_data()
     {
+        QTest::addColumn<int>("key"); // 0: a click
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("click") << 0 << 0;
+        QTest::newRow("keypad_digit") << int(Qt::Key_1) << int(Qt::KeypadModifier);
+        QTest::newRow("keypad_enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+        QTest::newRow("escape") << int(Qt::Key_Escape) << 0;
+        QTest::newRow("letter") << int(Qt::Key_A) << 0;
+    }
+    void launcherOpeningReportsAClickOrAKey()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
         MoviePlayer player;
         player.resize(1024, 768);
         player.show();
+        player.activateWindow();
         CommandLog log(&player);
         player.setMovie(stage(u"opening.swf"_s));
         QVERIFY(player.waitForLoaded());
         QTest::qWait(300);
-        clickCentre(&player);
+        if (key == 0) {
+            clickCentre(&player);
+        } else {
+            player.view()->focusProxy()->setFocus();
+            QTest::keyClick(player.view()->focusProxy(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        }
         QVERIFY(!log.waitFor(u"LEFTCLICK"_s, 3000).isNull());
         QVERIFY(!log.has(u"END"_s));
     }

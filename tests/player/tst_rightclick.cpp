@@ -2,6 +2,7 @@
 #include "player/modswfrightclick.h"
 #include "playertest.h"
 
+#include <QCursor>
 #include <QMenu>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -69,7 +70,8 @@ class TestRightClick : public QObject
             for (MoviePlayer* p : host->players)
                 if (!p->waitForLoaded())
                     return nullptr;
-        QTest::qWait(100);
+        if (!QTest::qWaitForWindowExposed(&host->window))
+            return nullptr;
         return host;
     }
 
@@ -96,14 +98,12 @@ private slots:
         HookFlashWindows(&host->window, 0, -1);
         QCOMPARE(FlashWindowInSlot(0), static_cast<QWidget*>(player->view()));
         click(player, Qt::RightButton);
-        QTest::qWait(500);
-        QVERIFY(!log.has(u"down"_s));
-        QVERIFY(!log.has(u"contextmenu"_s));
-        QVERIFY(!QApplication::activePopupWidget());
-
-        // Left clicks and keys still reach the movie.
+        // Left clicks and keys still reach the movie. The movie sees input in order, so once the left
+        // click has arrived, anything of the right click would have arrived before it.
         click(player, Qt::LeftButton);
         QCOMPARE(log.waitFor(u"down"_s), QStringLiteral("0"));
+        QCOMPARE(log.entries(), QStringList{u"down|0"_s});
+        QVERIFY(!QApplication::activePopupWidget());
         renderWidget(player)->setFocus();
         QTest::keyClick(renderWidget(player), Qt::Key_A);
         QCOMPARE(log.waitFor(u"key"_s), QStringLiteral("a"));
@@ -127,16 +127,16 @@ private slots:
         HookFlashWindows(&host->window, 0, -1);
         CommandLog log(player);
         const QPoint at = renderWidget(player)->mapToGlobal(renderWidget(player)->rect().center());
-        QVERIFY(QProcess::execute(u"xdotool"_s,
-                                  {u"mousemove"_s, QString::number(at.x()), QString::number(at.y())}) == 0);
-        QTest::qWait(100);
+        QVERIFY(QProcess::execute(u"xdotool"_s, {u"mousemove"_s, u"--sync"_s, QString::number(at.x()),
+                                                 QString::number(at.y())}) == 0);
+        QTRY_COMPARE(QCursor::pos(), at);
         auto xclick = [](const char* button) {
             return QProcess::execute(u"xdotool"_s, {u"click"_s, QString::fromLatin1(button)}) == 0;
         };
         QVERIFY(xclick("3"));
         QVERIFY(xclick("1"));
+        // In order: the left button's press comes after anything of the right one.
         QCOMPARE(log.waitFor(u"down"_s), QStringLiteral("0"));
-        QTest::qWait(200);
         QCOMPARE(log.entries(), QStringList{u"down|0"_s});
         QVERIFY(!QApplication::activePopupWidget());
 
@@ -155,11 +155,9 @@ private slots:
         CommandLog log(player);
         player->setMovie(m_movie);
         QVERIFY(player->waitForLoaded());
-        QTest::qWait(100);
         click(player, Qt::RightButton);
         click(player, Qt::LeftButton);
         QCOMPARE(log.waitFor(u"down"_s), QStringLiteral("0"));
-        QTest::qWait(200);
         QCOMPARE(log.entries(), QStringList{u"down|0"_s});
         QVERIFY(!QApplication::activePopupWidget());
     }
@@ -177,8 +175,10 @@ private slots:
             QCOMPARE(FlashWindowInSlot(slot), nullptr);
         CommandLog log(host->players.first());
         click(host->players.first(), Qt::RightButton);
-        QTest::qWait(300);
-        QVERIFY(log.entries().isEmpty());
+        // A left click behind it shows when the movie has had its input: only that one arrived.
+        click(host->players.first(), Qt::LeftButton);
+        QCOMPARE(log.waitFor(u"down"_s), QStringLiteral("0"));
+        QCOMPARE(log.entries(), QStringList{u"down|0"_s});
     }
 
     void slotRanges_data()

@@ -1,8 +1,9 @@
 #include "games/gamewindow.h"
-#include "shell/editorstate.h"
-#include "shell/frmloading.h"
+#include "shell/gamewindows.h"
+#include "document/editorstate.h"
 #include "shell/projectarchive.h"
 #include "testgamewindow.h"
+#include "ui/frmloading.h"
 
 #include <QApplication>
 #include <QDir>
@@ -66,7 +67,7 @@ class TestFrmLoading : public QObject
 
     TestGameWindow* startGame(int game)
     {
-        auto* window = static_cast<TestGameWindow*>(GameWindow::Load(game));
+        auto* window = static_cast<TestGameWindow*>(LoadGameWindow(game));
         QDir().mkpath(EditorState.GameFolder);
         window->move(120, 80);
         window->show();

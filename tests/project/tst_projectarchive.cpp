@@ -1,6 +1,7 @@
 #include "games/gamewindow.h"
+#include "shell/gamewindows.h"
 #include "modaldriver.h"
-#include "shell/editorstate.h"
+#include "document/editorstate.h"
 #include "shell/projectarchive.h"
 #include "storage/modzip.h"
 #include "testgamewindow.h"
@@ -64,7 +65,7 @@ class TestProjectArchive : public QObject
     // Starts a project of the game as StartGame does: the window and its empty content folder.
     TestGameWindow* startGame(int game)
     {
-        auto* window = static_cast<TestGameWindow*>(GameWindow::Load(game));
+        auto* window = static_cast<TestGameWindow*>(LoadGameWindow(game));
         QDir().mkpath(EditorState.GameFolder);
         return window;
     }

@@ -1,6 +1,7 @@
 #include "games/gamewindow.h"
+#include "shell/gamewindows.h"
 #include "modaldriver.h"
-#include "shell/editorstate.h"
+#include "document/editorstate.h"
 #include "shell/frmmain.h"
 #include "shell/projectarchive.h"
 #include "shell/projectcommands.h"
@@ -33,7 +34,7 @@ class TestProjectCommands : public QObject
 
     TestGameWindow* startGame(int game)
     {
-        auto* window = static_cast<TestGameWindow*>(GameWindow::Load(game));
+        auto* window = static_cast<TestGameWindow*>(LoadGameWindow(game));
         QDir().mkpath(EditorState.GameFolder);
         window->show();
         return window;

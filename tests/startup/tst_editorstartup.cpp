@@ -1,8 +1,9 @@
 #include "core/modfso.h"
 #include "core/userfolders.h"
 #include "games/gamewindow.h"
+#include "shell/gamewindows.h"
 #include "modaldriver.h"
-#include "shell/editorstate.h"
+#include "document/editorstate.h"
 #include "shell/frmmain.h"
 #include "shell/startup.h"
 #include "ui/hotbutton.h"
@@ -39,7 +40,7 @@ class TestEditorStartup : public QObject
 
     GameWindow* openGame(int game)
     {
-        GameWindow* window = GameWindow::Load(game);
+        GameWindow* window = LoadGameWindow(game);
         QDir().mkpath(EditorState.GameFolder);
         QFile f(EditorState.GameFolder + QStringLiteral("Text0000"));
         f.open(QIODevice::WriteOnly);

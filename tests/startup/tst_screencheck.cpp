@@ -1,4 +1,4 @@
-#include "processhelpers.h"
+#include "xwindows.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -64,21 +64,19 @@ private slots:
         editor.start(m_editor, {});
         QVERIFY(editor.waitForStarted());
 
-        QStringList windows;
-        QVERIFY(
-            waitUntil([&] { return !(windows = findWindows(m_title, screen.display)).isEmpty(); }, 20000));
-        const QString geometry =
-            runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), windows.first()},
-                    screen.display);
+        const QStringList windows = waitForWindows(m_title, 20000, screen.display);
+        QVERIFY(!windows.isEmpty());
+        const QSize shown = windowSize(windows.first(), screen.display);
         const QString workFolder = tmp.path() + QStringLiteral("/LUMCreator");
         if (accepted) {
-            QVERIFY2(geometry.contains(QStringLiteral("1024x768")), qPrintable(geometry));
+            QCOMPARE(shown, QSize(1024, 768));
             QVERIFY(QFileInfo(workFolder).isDir());
             editor.kill();
             editor.waitForFinished();
         } else {
             // The message box, not the main window; the start-up stops before the working folder.
-            QVERIFY2(!geometry.contains(QStringLiteral("1024x768")), qPrintable(geometry));
+            QVERIFY(shown.isValid());
+            QVERIFY(shown != QSize(1024, 768));
             QVERIFY(!QFileInfo::exists(workFolder));
             runTool(QStringLiteral("xdotool"),
                     {QStringLiteral("windowfocus"), QStringLiteral("--sync"), windows.first()},

@@ -1,7 +1,9 @@
-#include "processhelpers.h"
+#include "xwindows.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -17,21 +19,24 @@ private slots:
     void secondCopyActivatesFirstAndEnds()
     {
         QTemporaryDir tmp;
+        QTemporaryDir runtime;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("TMPDIR"), tmp.path());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
 
         QProcess first;
         first.setProcessEnvironment(env);
         first.start(m_editor, {});
         QVERIFY(first.waitForStarted());
-        QStringList windows;
-        QVERIFY(waitUntil([&] { return !(windows = findWindows(m_title)).isEmpty(); }, 20000));
+        const QStringList windows = waitForWindows(m_title, 20000);
+        QVERIFY(!windows.isEmpty());
         const qulonglong editorWindow = windows.first().toULongLong();
 
         // What the first copy has open must survive the second copy's start. Its own start-up empties
-        // the working folder once more right after showing the window, so give it a moment.
-        QTest::qWait(1500);
+        // the working folder once more right after showing the window, so the marker goes in only once
+        // the window has been painted, which its event loop does after start-up.
+        QVERIFY(waitForPainted(windows.first(), 20000));
         const QString workFolder = tmp.path() + QStringLiteral("/LUMCreator/");
         QVERIFY(QFileInfo(workFolder).isDir());
         QFile marker(workFolder + QStringLiteral("open-project.txt"));
@@ -44,8 +49,9 @@ private slots:
                     {QStringLiteral("-geometry"), QStringLiteral("1280x1024+0+0"), QStringLiteral("-name"),
                      QStringLiteral("lumcover"), QStringLiteral("cover")});
         QVERIFY(cover.waitForStarted());
-        QVERIFY(waitUntil([&] { return !findWindows(QStringLiteral("lumcover")).isEmpty(); }, 10000));
-        const qulonglong coverWindow = findWindows(QStringLiteral("lumcover")).first().toULongLong();
+        const QStringList covers = waitForWindows(QStringLiteral("lumcover"), 10000);
+        QVERIFY(!covers.isEmpty());
+        const qulonglong coverWindow = covers.first().toULongLong();
         QVERIFY(waitUntil(
             [&] {
                 const auto order = stackingOrder();
@@ -77,6 +83,68 @@ private slots:
         cover.waitForFinished();
         first.kill();
         first.waitForFinished();
+    }
+
+    // Whoever listens where the editor looks for its first copy, it never ends without a window unless
+    // a copy of its own answered.
+    void strangerNeverKeepsTheEditorAway_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<bool>("runtimeIsPrivate");
+        QTest::newRow("listener at the old name in the shared temporary folder")
+            << QStringLiteral("tmp") << true;
+        QTest::newRow("silent listener at the editor's own socket") << QStringLiteral("runtime") << true;
+        QTest::newRow("runtime folder others may enter") << QStringLiteral("runtime") << false;
+    }
+    void strangerNeverKeepsTheEditorAway()
+    {
+        QFETCH(QString, where);
+        QFETCH(bool, runtimeIsPrivate);
+        QTemporaryDir tmp;
+        QTemporaryDir runtime;
+        QVERIFY(QFile::setPermissions(
+            runtime.path(), runtimeIsPrivate ? QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                             : QFile::Permissions(0x7777)));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TMPDIR"), tmp.path());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        QString user = env.value(QStringLiteral("USER"));
+
+        // A listener that accepts and never answers, as another user's program would.
+        QLocalServer stranger;
+        stranger.setSocketOptions(QLocalServer::WorldAccessOption);
+        const QString name = where == QLatin1String("tmp")
+                                 ? tmp.path() + QStringLiteral("/LUMCreator-") + user
+                                 : runtime.path() + QStringLiteral("/LUMCreator");
+        QVERIFY2(stranger.listen(name), qPrintable(stranger.errorString()));
+
+        QProcess editor;
+        editor.setProcessEnvironment(env);
+        editor.start(m_editor, {});
+        QVERIFY(editor.waitForStarted());
+        QVERIFY2(
+            waitUntil([&] { return !findWindows(m_title).isEmpty() || editor.state() != QProcess::Running; },
+                      20000),
+            "no window and no end");
+        QCOMPARE(editor.state(), QProcess::Running);
+        QCOMPARE(findWindows(m_title).size(), 1);
+        if (!runtimeIsPrivate) {
+            // The socket went to a private folder of the editor's own instead.
+            const QString fallback = tmp.path() + QStringLiteral("/lum-") + user;
+            QVERIFY(
+                waitUntil([&] { return QFileInfo::exists(fallback + QStringLiteral("/LUMCreator")); }, 5000));
+            QCOMPARE(QFileInfo(fallback).permissions() & 0x0077, QFile::Permissions());
+            // ... where a second copy still finds the first.
+            QProcess second;
+            second.setProcessEnvironment(env);
+            second.start(m_editor, {});
+            QVERIFY(second.waitForFinished(15000));
+            QCOMPARE(second.exitCode(), 0);
+            QCOMPARE(findWindows(m_title).size(), 1);
+        }
+        editor.kill();
+        editor.waitForFinished();
     }
 };
 

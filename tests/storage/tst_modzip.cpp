@@ -1,5 +1,6 @@
 #include "audio/wavfile.h"
 #include "storage/modzip.h"
+#include "zipentries.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -95,18 +96,6 @@ class TestModZip : public QObject
                               QCryptographicHash::hash(readBytes(it.filePath()), QCryptographicHash::Sha1));
         }
         return result;
-    }
-
-    static QStringList entryNames(const QString& archive)
-    {
-        QStringList names;
-        zip_t* za = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, nullptr);
-        if (!za)
-            return names;
-        for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i)
-            names << QString::fromUtf8(zip_get_name(za, zip_uint64_t(i), 0));
-        zip_discard(za);
-        return names;
     }
 
     static int run(const QString& program, const QStringList& args, const QString& dir = QString(),
@@ -212,7 +201,7 @@ private slots:
                                       QStringLiteral("game2/Ans0000"),  QStringLiteral("game2/Ans0001"),
                                       QStringLiteral("game2/Text0000"), QStringLiteral("game2/Text0001"),
                                       QStringLiteral("game2/Text0002"), QStringLiteral("game2/empty/")};
-        QStringList names = entryNames(archive);
+        QStringList names = ZipEntryNames(archive);
         names.sort();
         QCOMPARE(names, expected);
 
@@ -338,9 +327,9 @@ private slots:
         QVERIFY(!archive.isEmpty());
         const QString work = freshFolder(QStringLiteral("bounded")) + QStringLiteral("/work/");
         QVERIFY(QDir().mkpath(work));
-        QString why;
-        QVERIFY(!UnzipArchive(archive, work, QString(), why));
-        QVERIFY2(why.contains(reason), qPrintable(why));
+        const Result unpacked = UnzipArchive(archive, work, QString());
+        QVERIFY(!unpacked);
+        QVERIFY2(unpacked.error.contains(reason), qPrintable(unpacked.error));
         QVERIFY(tree(work).isEmpty());
     }
 
@@ -487,12 +476,73 @@ private slots:
         const QByteArray before = readBytes(archive);
         // The recording vanishes after it was listed: libzip fails while it writes the new archive.
         writeBytes(work + QStringLiteral("/game2/Text0003"), utf8Bom(QStringLiteral("新")));
-        const bool saved = ZipFolder(work, archive, QString(),
-                                     [work] { QFile::remove(work + QStringLiteral("/game2/0002.wav")); });
+        const Result saved = ZipFolder(work, archive, QString(),
+                                       [work] { QFile::remove(work + QStringLiteral("/game2/0002.wav")); });
         QVERIFY(!saved);
+        // The reason names the archive being written, for the message beneath the fixed text.
+        QVERIFY2(saved.error.contains(archive), qPrintable(saved.error));
         QCOMPARE(readBytes(archive), before);
         QCOMPARE(QDir(destFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList{QStringLiteral("week3.lum")});
+    }
+
+    // A save killed part-way leaves its hidden temporary file beside the project; the next save of that
+    // project, or the editor's start in the projects' folder, removes exactly those and nothing else.
+    void saveLeftoversAreRemoved_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("goesAtSave");
+        QTest::addColumn<bool>("goesAtStart");
+        const QString file = QStringLiteral("file");
+        QTest::newRow("our temporary name")
+            << QStringLiteral(".week3.lum.0a1b2c3d.tmp") << file << true << true;
+        QTest::newRow("libzip's temporary name")
+            << QStringLiteral(".week3.lum.0a1b2c3d.tmp.Xy12Ab") << file << true << true;
+        QTest::newRow("another project's leftover")
+            << QStringLiteral(".week4.lum.0a1b2c3d.tmp.Xy12Ab") << file << false << true;
+        QTest::newRow("visible file of that form")
+            << QStringLiteral("week3.lum.0a1b2c3d.tmp") << file << false << false;
+        QTest::newRow("teacher's hidden copy") << QStringLiteral(".week3.lum.tmp") << file << false << false;
+        QTest::newRow("other suffix")
+            << QStringLiteral(".week3.lum.0a1b2c3d.tmp.txt") << file << false << false;
+        QTest::newRow("not our hex") << QStringLiteral(".week3.lum.0A1B2C3D.tmp") << file << false << false;
+        QTest::newRow("not a project") << QStringLiteral(".notes.txt.0a1b2c3d.tmp") << file << false << false;
+        QTest::newRow("link of that name")
+            << QStringLiteral(".week3.lum.0a1b2c3d.tmp.Lk12Ab") << QStringLiteral("link") << false << false;
+        QTest::newRow("folder of that name")
+            << QStringLiteral(".week3.lum.0a1b2c3d.tmp.Dr12Ab") << QStringLiteral("folder") << false << false;
+    }
+    void saveLeftoversAreRemoved()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        QFETCH(bool, goesAtSave);
+        QFETCH(bool, goesAtStart);
+        const QString work = makeWorkFolder();
+        const QString destFolder = freshFolder(QStringLiteral("leftover"));
+        const QString target = freshFolder(QStringLiteral("target")) + QStringLiteral("/kept.lum");
+        writeBytes(target, "the link's target");
+        const QString archive = destFolder + QStringLiteral("/week3.lum");
+        const QString path = destFolder + QLatin1Char('/') + name;
+        auto plant = [&] {
+            if (kind == QLatin1String("link"))
+                QVERIFY(QFile::link(target, path));
+            else if (kind == QLatin1String("folder"))
+                QVERIFY(QDir().mkpath(path + QStringLiteral("/inside")));
+            else
+                writeBytes(path, "half an archive");
+        };
+        plant();
+        QVERIFY(ZipFolder(work, archive, QString()));
+        QCOMPARE(QFileInfo::exists(path) || QFileInfo(path).isSymLink(), !goesAtSave);
+
+        if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+            plant();
+        RemoveSaveLeftovers(destFolder);
+        QCOMPARE(QFileInfo::exists(path) || QFileInfo(path).isSymLink(), !goesAtStart);
+        QCOMPARE(readBytes(target), QByteArray("the link's target"));
+        QVERIFY(QFileInfo(archive).isFile());
     }
 
     void savingAgainDropsDeletedFiles()
@@ -500,11 +550,11 @@ private slots:
         const QString work = makeWorkFolder();
         const QString archive = freshFolder(QStringLiteral("again")) + QStringLiteral("/week3.lum");
         QVERIFY(ZipFolder(work, archive, QString()));
-        QVERIFY(entryNames(archive).contains(QStringLiteral("game2/0002.mp3")));
+        QVERIFY(ZipEntryNames(archive).contains(QStringLiteral("game2/0002.mp3")));
         QVERIFY(QFile::remove(work + QStringLiteral("/game2/0002.mp3")));
         QVERIFY(ZipFolder(work, archive, QString()));
-        QVERIFY(!entryNames(archive).contains(QStringLiteral("game2/0002.mp3")));
-        QVERIFY(entryNames(archive).contains(QStringLiteral("game2/0002.wav")));
+        QVERIFY(!ZipEntryNames(archive).contains(QStringLiteral("game2/0002.mp3")));
+        QVERIFY(ZipEntryNames(archive).contains(QStringLiteral("game2/0002.wav")));
     }
 
     void archiveInsideSourceIsNotPackedIntoItself()
@@ -513,7 +563,7 @@ private slots:
         const QString archive = work + QStringLiteral("/self.lum");
         QVERIFY(ZipFolder(work, archive, QString()));
         QVERIFY(ZipFolder(work, archive, QString()));
-        QVERIFY(!entryNames(archive).contains(QStringLiteral("self.lum")));
+        QVERIFY(!ZipEntryNames(archive).contains(QStringLiteral("self.lum")));
     }
 
     void passwordProtectsEntries()

@@ -66,6 +66,22 @@ public:
             static_cast<QDialog*>(dialog)->accept();
         });
     }
+    // The folder browser gets this folder and is accepted, as when the teacher picks it in the tree.
+    void chooseFolder(const QString& folder)
+    {
+        m_steps.push_back([folder](QWidget* w) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            if (!dialog)
+                return;
+            if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                name->clearFocus();
+            QString path = folder;
+            while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+                path.chop(1);
+            dialog->selectFile(path);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+    }
     void cancelFileDialog()
     {
         m_steps.push_back([](QWidget* w) {

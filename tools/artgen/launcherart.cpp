@@ -91,10 +91,12 @@ QImage SetLangBackground()
 {
     return Background(QString(), QStringLiteral("按數字鍵盤的 1 粵語、2 普通話、3 靜音，按 9 返回。"),
                       [](QPainter& p) {
-                          DrawPanel(p, QRectF(84, 470, 856, 250), 110, 30);
-                          DrawCentredText(p, QRectF(262, 476, 500, 30), QStringLiteral("請選擇讀音"),
+                          // The heading clear of the cards (which rise when hovered), and the panel clear
+                          // of the back key's circle beside it.
+                          DrawPanel(p, QRectF(84, 450, 842, 272), 110, 30);
+                          DrawCentredText(p, QRectF(262, 454, 500, 32), QStringLiteral("請選擇讀音"),
                                           LabelFont(20), Palette::Ink);
-                          Pill(p, QRectF(922, 662, 92, 90), QColor(255, 255, 255, 150));
+                          Pill(p, QRectF(932, 662, 84, 90), QColor(255, 255, 255, 150));
                       });
 }
 
@@ -400,6 +402,17 @@ void LauncherPictures(const AddPicture& add)
             QPainter p(&image);
             Prepare(p);
             KeyCap(p, QRectF(2, 1, 36, 44), QString::number(digit), 30, inks[digit - 1].darker(130));
+            return image;
+        });
+    }
+    // The voice choice's keys in the colours of the cards above them: orange, blue, purple.
+    const QColor voiceInks[] = {Palette::Orange, Palette::Blue, Palette::Purple};
+    for (int digit = 1; digit <= 3; ++digit) {
+        clear(QStringLiteral("launcher/voicedigit%1").arg(digit), {40, 50}, [digit, voiceInks] {
+            QImage image = NewCanvas(40, 50);
+            QPainter p(&image);
+            Prepare(p);
+            KeyCap(p, QRectF(2, 1, 36, 44), QString::number(digit), 30, voiceInks[digit - 1].darker(130));
             return image;
         });
     }

@@ -2,6 +2,14 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#ifdef __unix__
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -32,11 +40,52 @@ bool WavReader::Fail(const std::string& message)
     return false;
 }
 
+namespace {
+
+// Only a regular file is a recording: a pipe without a writer would block for ever and a device would
+// never end. The kind is checked on the opened file itself, which is opened without waiting for a writer.
+std::FILE* OpenRegularFile(const std::string& path, std::string* why)
+{
+#ifdef __unix__
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *why = "cannot open the WAV file: " + std::string(std::strerror(errno));
+        return nullptr;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        *why = "not a regular file";
+        return nullptr;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* f = ::fdopen(fd, "rb");
+    if (!f) {
+        *why = "cannot open the WAV file: " + std::string(std::strerror(errno));
+        ::close(fd);
+    }
+    return f;
+#else
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        *why = std::filesystem::exists(path, error) ? "not a regular file" : "cannot open the WAV file";
+        return nullptr;
+    }
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        *why = "cannot open the WAV file: " + std::string(std::strerror(errno));
+    return f;
+#endif
+}
+
+} // namespace
+
 bool WavReader::Open(const std::string& path)
 {
-    file = std::fopen(path.c_str(), "rb");
+    std::string why;
+    file = OpenRegularFile(path, &why);
     if (!file)
-        return Fail("cannot open the WAV file: " + std::string(std::strerror(errno)));
+        return Fail(why);
 
     unsigned char riff[12];
     if (std::fread(riff, 1, 12, file) != 12 || std::memcmp(riff, "RIFF", 4) != 0 ||

@@ -97,8 +97,8 @@ var LumEngine = (function () {
       acc = round.accuracy();
       speed = round.speed();
       progress = mode.progress(round);
-    } else if (data && data.questions) {
-      progress = '0/' + data.questions.length;
+    } else if (data) {
+      progress = mode.startProgress(data);
     }
     $('statScore').textContent = String(score);
     $('statProgress').textContent = progress;
@@ -135,7 +135,7 @@ var LumEngine = (function () {
     function failMissing() {
       if (done) return;
       done = true;
-      showError('找不到遊戲資料', ['遊戲旁邊的資料檔 ', h('code', { text: 'data/typing.xml' }), ' 不存在或無法讀取。', h('br'), '請老師重新匯出或準備這個遊戲。']);
+      showError('找不到遊戲資料', ['這個遊戲的題目資料不見了，或者無法讀取。', h('br'), '請老師重新匯出或準備這個遊戲。']);
     }
     try {
       xhr.open('GET', 'data/typing.xml', true);
@@ -162,18 +162,15 @@ var LumEngine = (function () {
       parsed = L.parseTyping(text, { game: cfg.game, defaultTime: cfg.defaultTime }, window.DOMParser);
     } catch (e) {
       var where = e.line ? '（第 ' + e.line + ' 行）' : '';
-      showError('遊戲資料有錯誤', [
-        '資料檔 ', h('code', { text: 'data/typing.xml' }), ' 的格式不正確' + where + '，', h('br'),
-        '遊戲無法開始。請老師重新匯出或準備這個遊戲。',
-      ]);
+      showError('遊戲資料有錯誤', ['這個遊戲的題目資料寫壞了' + where + '，遊戲無法開始。', h('br'), '請老師重新匯出或準備這個遊戲。']);
       return;
     }
     if (parsed.layout !== mode.layout) {
-      showError('遊戲資料不相符', ['資料檔 ', h('code', { text: 'data/typing.xml' }), ' 是另一個遊戲的資料。']);
+      showError('遊戲資料不相符', ['這裏的題目資料是另一個遊戲的，不是這個遊戲的。', h('br'), '請老師重新匯出或準備這個遊戲。']);
       return;
     }
     if (mode.hasContent ? !mode.hasContent(parsed) : !parsed.questions.length) {
-      showError('沒有題目', ['資料檔 ', h('code', { text: 'data/typing.xml' }), mode.noQuestions]);
+      showError('沒有題目', [mode.noQuestions, h('br'), '請老師加入題目後再匯出或準備這個遊戲。']);
       return;
     }
     data = parsed;
@@ -219,6 +216,7 @@ var LumEngine = (function () {
         ),
         h('p', { class: 'facts' }, facts),
         h('p', { class: 'ime-line', id: 'imeLine' }, mode.imeLine()),
+        mode.startRule ? h('p', { class: 'rule-line', id: 'ruleLine', text: mode.startRule }) : null,
         data.unanswerable ? h('p', { class: 'notice-line', text: '有 ' + data.unanswerable + ' 題沒有設定答案，已略過。' }) : null,
         btn,
       ])

@@ -218,6 +218,20 @@ var LumLogic = (function () {
       .join('');
   }
 
+  // Characters a learner may type for one another: a space of either width where the text has a space, and
+  // a half-width punctuation mark or letter for its full-width twin (the input method's mode decides which
+  // one a key gives, and a child cannot tell them apart on screen).
+  var HALF_FOR_FULL = { '\u3000': ' ', '\u3002': '.', '\u3001': ',', '\u300c': '\uff62', '\u300d': '\uff63' };
+  var HALF_TWINS = { '\u3002': '\uff61', '\u3001': '\uff64' };
+
+  function sameChar(typed, wanted) {
+    if (typed === wanted) return true;
+    var code = wanted.codePointAt(0);
+    if (code >= 0xff01 && code <= 0xff5e) return typed === String.fromCodePoint(code - 0xfee0);
+    if (wanted === ' ') return typed === '\u3000';
+    return HALF_FOR_FULL[wanted] === typed || HALF_TWINS[wanted] === typed;
+  }
+
   function chars(text) {
     return Array.from(String(text || '').replace(/[\r\n]/g, ''));
   }
@@ -248,7 +262,7 @@ var LumLogic = (function () {
       cost[row] = i * slip;
       move[row] = 3;
       for (j = 1; j <= m; j++) {
-        var best = cost[row - cols + j - 1] + (t[i - 1] === g[j - 1] ? -1 : slip);
+        var best = cost[row - cols + j - 1] + (sameChar(t[i - 1], g[j - 1]) ? -1 : slip);
         var how = 1;
         var skip = cost[row + j - 1] + slip;
         // On a tie the slip goes to the later character: of a doubled character the second is the extra.
@@ -280,7 +294,7 @@ var LumLogic = (function () {
     while (i > 0 || j > 0) {
       var mv = move[i * cols + j];
       if (mv === 1) {
-        var ok = t[i - 1] === g[j - 1];
+        var ok = sameChar(t[i - 1], g[j - 1]);
         marks[i - 1] = ok;
         targetMarks[j - 1] = ok ? 'ok' : 'bad';
         if (ok) correct++;
@@ -789,6 +803,7 @@ var LumLogic = (function () {
     codeToRadicals: codeToRadicals,
     RADICALS: RADICALS,
     compareText: compareText,
+    sameChar: sameChar,
     insertedRange: insertedRange,
     hasLatinLetters: hasLatinLetters,
     pointsForRight: pointsForRight,

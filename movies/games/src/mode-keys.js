@@ -65,12 +65,15 @@ LumModes.keys = function (E) {
     progressLabel: '題目',
     speedUnit: '鍵/分',
     layout: 'A',
-    noQuestions: ' 裏沒有可以作答的題目。',
+    noQuestions: '這個遊戲的題目資料裏沒有可以作答的題目。',
     reviewTitle: '要再練習的題目',
     againLabel: '再玩一次',
     allRight: '太棒了！全部一次答對，沒有要再練習的題目。',
     questions: function (data) {
       return data.questions;
+    },
+    startProgress: function (data) {
+      return '0/' + data.questions.length;
     },
     facts: function (data) {
       return E.questionFacts(data);

@@ -28,7 +28,23 @@
       E.handle(round.setText(value));
     }
 
+    // Text that arrives whole (pasted, dropped, put in by the context menu or a spelling fix) was not typed:
+    // the answer box takes only keys and what the input method commits.
+    var NOT_TYPED = ['insertFromPaste', 'insertFromPasteAsQuotation', 'insertFromDrop', 'insertFromYank', 'insertReplacementText'];
+    function refuseUntyped(input) {
+      ['paste', 'drop', 'contextmenu'].forEach(function (type) {
+        input.addEventListener(type, function (e) {
+          e.preventDefault();
+        });
+      });
+      input.addEventListener('beforeinput', function (e) {
+        if (NOT_TYPED.indexOf(e.inputType) >= 0) e.preventDefault();
+      });
+      input.setAttribute('spellcheck', 'false');
+    }
+
     function wireInput(input, enterSubmits) {
+      refuseUntyped(input);
       input.addEventListener('compositionstart', function () {
         E.setComposing(true);
       });
@@ -63,6 +79,7 @@
         return view.input;
       };
       mode.typedSound = false;
+      mode.startRule = '空格和標點符號（，。：？（）等）用全形或半形輸入都算對；換行不用打。';
       mode.stateOf = function (round) {
         return {
           charsRight: round.charsRight + (round.phase === 'ask' ? round.live.correct : 0),
@@ -162,12 +179,15 @@
     return T.base({
       progressLabel: '題目',
       speedUnit: '字/分',
-      noQuestions: ' 裏沒有可以作答的題目。',
+      noQuestions: '這個遊戲的題目資料裏沒有可以作答的題目。',
       reviewTitle: '要再練習的題目',
       againLabel: '再玩一次',
       allRight: '太棒了！全部一次答對，沒有要再練習的題目。',
       questions: function (data) {
         return data.questions;
+      },
+      startProgress: function (data) {
+        return '0/' + data.questions.length;
       },
       facts: function (data) {
         return E.questionFacts(data);
@@ -213,13 +233,15 @@
           var m = live.targetMarks[i];
           sent.appendChild(h('span', { class: m === 'bad' || m === 'skip' ? 'bad' : '', text: c }));
         });
-        var fixedNote = o.wrongChars > live.wrong ? '，改正了 ' + (o.wrongChars - live.wrong) + ' 個錯字' : '';
+        var fixed = o.wrongChars - live.wrong;
         var yours = h('span', { class: 'typed' }, [typed.length ? '你打了：' : '沒有輸入']);
         typed.forEach(function (c, i) {
           yours.appendChild(live.marks[i] ? document.createTextNode(c) : h('span', { text: c }));
         });
-        if (fixedNote) yours.appendChild(document.createTextNode(fixedNote));
-        return h('div', { class: 'rv' }, [tag, sent, yours]);
+        // The sentence above what was typed, each on its own line however long; the corrections apart, so
+        // that they never run on from the sentence's own full stop.
+        var lines = h('div', { class: 'lines' }, [sent, yours, fixed > 0 ? h('span', { class: 'fixed-note', text: '（改正了 ' + fixed + ' 個錯字）' }) : null]);
+        return h('div', { class: 'rv text-row' }, [tag, lines]);
       },
     });
   };
@@ -267,7 +289,7 @@
       layout: 'B',
       progressLabel: '進度',
       speedUnit: '字/分',
-      noQuestions: ' 裏沒有文章。',
+      noQuestions: '這個遊戲的題目資料裏沒有文章。',
       reviewTitle: '打錯的地方',
       againLabel: '再試一次',
       allRight: '太棒了！一個錯字也沒有打過。',
@@ -276,6 +298,9 @@
       },
       hasContent: function (data) {
         return !!data.text;
+      },
+      startProgress: function (data) {
+        return '0/' + Array.from(data.text.replace(/[\r\n]/g, '')).length;
       },
       facts: function (data) {
         var n = Array.from(data.text.replace(/[\r\n]/g, '')).length;

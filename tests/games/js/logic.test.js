@@ -558,3 +558,30 @@ test('text round counts every wrong character typed, corrected or not', async (t
     });
   }
 });
+
+test('a space of either width and half-width punctuation count for the passage\'s own', async (t) => {
+  const rows = [
+    ['title_normal_space_author', '春曉　孟浩然', '春曉 孟浩然', true],
+    ['title_ideographic_space_author', '春曉　孟浩然', '春曉　孟浩然', true],
+    ['half_width_space_where_the_text_has_one', '甲 乙', '甲　乙', true],
+    ['half_width_brackets', '論語（學而）', '論語(學而)', true],
+    ['half_width_comma_and_stop', '床前明月光，疑是地上霜。', '床前明月光,疑是地上霜.', true],
+    ['half_width_question_and_colon', '子曰：何也？', '子曰:何也?', true],
+    ['space_where_the_text_has_a_character', '春曉孟浩然', '春曉 孟浩然', false],
+    ['full_width_for_half_is_not_the_rule', '(', '（', false],
+    ['wrong_character_stays_wrong', '春曉', '春晚', false],
+  ];
+  for (const [name, target, typed, allRight] of rows) {
+    await t.test(name, () => assert.equal(L.compareText(typed, target).allRight, allRight));
+  }
+  await t.test('passage_round_finishes_with_a_normal_space', () => {
+    const clock = fakeClock();
+    const r = L.createTextRound([{ qn: '春曉　孟浩然\n春眠不覺曉。', time: 0, answers: [] }], clock.now, { singlePassage: true });
+    r.begin();
+    assert.equal(r.setText('春曉 孟浩然'), 'typed');
+    assert.equal(r.live.errors, 0);
+    assert.equal(r.setText('春曉 孟浩然春眠不覺曉.'), 'right');
+    assert.equal(r.charsWrong, 0);
+    assert.equal(r.accuracy(), 100);
+  });
+});

@@ -6,8 +6,10 @@ class QLabel;
 class QProgressBar;
 class QTimer;
 
-// The busy window: a small modal picture over its owner while a long action runs (saving, opening,
-// exporting). The action starts from a 10 ms one-shot timer once the window has been painted.
+// The busy window of both programs: a small modal picture over its owner, with a progress bar, while a
+// long task runs (the editor's saving, opening and exporting; the launcher's preparation of a game). The
+// task starts from a one-shot timer once the window has been painted; until it has finished the window
+// takes no input and cannot be closed.
 class frmLoading : public QDialog
 {
     Q_OBJECT
@@ -16,7 +18,7 @@ public:
     enum class Picture
     {
         Loading,  // saving and opening a project
-        Exporting // exporting a game
+        Exporting // exporting a game, preparing a game
     };
     Q_ENUM(Picture)
     // The work the window stands for; true when it succeeded. A task that needs its failure reason
@@ -27,7 +29,7 @@ public:
     // picture, runs task 10 ms after the window has been painted, and returns its result once it has
     // finished. The window cannot be closed while the task runs.
     static bool Loading(QWidget* owner, Picture picture, Task task);
-    // The busy window while it is on screen, or none; the export drives its progress bar.
+    // The busy window while it is on screen, or none; long tasks drive its progress bar.
     static frmLoading* Instance();
 
     // Shows the given picture and hides the other.
@@ -35,12 +37,19 @@ public:
     QProgressBar* ProgressBar() const { return m_progressBar; }
 
 protected:
+    // A busy window over owner whose Exporting picture is the artwork exportingArt (a name under the
+    // artwork's ":/art/" prefix, without ending) and whose task starts startDelayMs after it is made.
+    frmLoading(QWidget* owner, const QString& exportingArt, int startDelayMs);
+    ~frmLoading() override;
+    // The task run once the window is on the screen.
+    void SetTask(Task task) { PendingTask = std::move(task); }
+    // What the task returned; false before it has run.
+    bool TaskSucceeded() const { return TaskResult; }
+
     void reject() override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    explicit frmLoading(QWidget* owner);
-    ~frmLoading() override;
     void HideImages();
     void Timer1_Timer();
 

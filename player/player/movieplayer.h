@@ -54,6 +54,7 @@ private:
     void startLoad(const QByteArray& html, const QString& baseFolder, const QString& name);
     void closeSite();
     void clearView();
+    void installNoNetworkScript();
     void installBridgeScript();
     void deliverCommand(quint64 generation, const QString& command, const QString& args);
     void onPageLoadFinished(bool ok);

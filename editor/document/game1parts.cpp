@@ -1,6 +1,7 @@
-#include "games/game1parts.h"
+#include "document/game1parts.h"
 
 #include "core/modfso.h"
+#include "core/strokepartkey.h"
 
 using namespace Qt::StringLiterals;
 
@@ -26,7 +27,7 @@ QString PartName(const QString& partsFolder, int n)
 
 QString PartKey(const QString& partName)
 {
-    return partName.size() >= 2 ? partName.mid(1, 1) : QString();
+    return StrokePartKey(partName);
 }
 
 QString PartCaption(const QString& partName)

@@ -31,17 +31,40 @@ namespace {
 const char kBridgeScriptName[] = "lum-fscommand";
 
 // The scheme is registered before any application object exists, as the engine requires; the Chromium
-// switches must be in place before the engine starts. The games need no WebRTC: with these switches it
-// sends nothing over UDP (no proxy is ever set), whatever a page asks for.
+// switches must be in place before the engine starts. The games need no network at all: WebRTC sends
+// nothing it cannot send through a proxy, QUIC (WebTransport) is off, and the proxy leads nowhere (a
+// connection to port 0 fails on the spot), so whatever still asks for a connection gets none.
 const bool kEngineSetUp = [] {
     MovieSchemeHandler::RegisterScheme();
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    const QByteArray flag = QByteArrayLiteral("--force-webrtc-ip-handling-policy=disable_non_proxied_udp");
-    if (!flags.contains(flag))
-        flags += (flags.isEmpty() ? QByteArray() : QByteArrayLiteral(" ")) + flag;
+    for (const QByteArray& flag :
+         {QByteArrayLiteral("--force-webrtc-ip-handling-policy=disable_non_proxied_udp"),
+          QByteArrayLiteral("--disable-quic"), QByteArrayLiteral("--proxy-server=socks5://127.0.0.1:0"),
+          QByteArrayLiteral("--proxy-bypass-list=<-loopback>")}) {
+        if (!flags.contains(flag))
+            flags += (flags.isEmpty() ? QByteArray() : QByteArrayLiteral(" ")) + flag;
+    }
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
     return true;
 }();
+
+const char kNoNetworkScriptName[] = "lum-no-network";
+
+// Runs before the page's own script in every document and frame: the objects that open connections of
+// their own, outside the requests the profile filters, are not there to be made.
+const char kNoNetworkScript[] = R"JS(
+(function () {
+  var names = ["RTCPeerConnection", "webkitRTCPeerConnection", "RTCIceTransport", "RTCDataChannel",
+               "RTCSctpTransport", "RTCDtlsTransport", "WebTransport", "WebTransportError",
+               "WebSocketStream"];
+  for (var i = 0; i < names.length; ++i) {
+    try { delete window[names[i]]; } catch (e) {}
+    try {
+      Object.defineProperty(window, names[i], { value: undefined, writable: false, configurable: false });
+    } catch (e) {}
+  }
+})();
+)JS";
 
 // Movies read their own files through our scheme and nothing else: no file:, qrc: or network URL.
 bool isLocalScheme(const QString& scheme)
@@ -228,6 +251,7 @@ MoviePlayer::MoviePlayer(QWidget* parent) : QWidget(parent)
     layout->setSpacing(0);
     layout->addWidget(m_view);
     setFocusProxy(m_view);
+    installNoNetworkScript();
     installBridgeScript();
 }
 
@@ -312,6 +336,22 @@ void MoviePlayer::clearView()
     m_page->setHtml(QString(), QUrl(QStringLiteral("about:blank")));
     QMetaObject::invokeMethod(
         this, [this] { emit loadFinished(false); }, Qt::QueuedConnection);
+}
+
+void MoviePlayer::installNoNetworkScript()
+{
+    QWebEngineScriptCollection& scripts = m_page->scripts();
+    const QList<quint32> worlds = {QWebEngineScript::MainWorld, QWebEngineScript::ApplicationWorld,
+                                   QWebEngineScript::UserWorld};
+    for (const quint32 world : worlds) {
+        QWebEngineScript script;
+        script.setName(QString::fromLatin1(kNoNetworkScriptName));
+        script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        script.setWorldId(world);
+        script.setRunsOnSubFrames(true);
+        script.setSourceCode(QString::fromLatin1(kNoNetworkScript));
+        scripts.insert(script);
+    }
 }
 
 void MoviePlayer::installBridgeScript()

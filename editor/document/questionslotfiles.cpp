@@ -1,7 +1,8 @@
-#include "games/questionslotfiles.h"
+#include "document/questionslotfiles.h"
 
-#include "core/modfso.h"
 #include "core/textfile.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -29,26 +30,28 @@ QString SlotRecordingName(int slot, const QString& extension)
     return FourDigits(slot) + QLatin1Char('.') + extension;
 }
 
-bool WriteQuestionSlots(const QuestionSlotList& slotList, const QString& folder, bool withAns,
-                        QString* reason)
+QString RecordingName(int slot)
+{
+    return SlotRecordingName(slot, QStringLiteral("mp3"));
+}
+
+Result WriteQuestionSlots(const QuestionSlotList& slotList, const QString& folder, bool withAns)
 {
     for (int n = 1; n <= QuestionSlotCount; ++n) {
         const QuestionSlot slot = n <= slotList.size() ? slotList.at(n - 1) : QuestionSlot();
         QString error;
         if (!WriteTextFile(slot.Text, folder + SlotTextFileName(n), QStringLiteral("W"), Utf8, error)) {
-            *reason = folder + SlotTextFileName(n) + QStringLiteral(": ") + error;
-            return false;
+            return Result::failure(folder + SlotTextFileName(n) + QStringLiteral("：") + error);
         }
         if (withAns &&
             !WriteTextFile(slot.Ans, folder + SlotAnsFileName(n), QStringLiteral("W"), Utf8, error)) {
-            *reason = folder + SlotAnsFileName(n) + QStringLiteral(": ") + error;
-            return false;
+            return Result::failure(folder + SlotAnsFileName(n) + QStringLiteral("：") + error);
         }
     }
-    return true;
+    return Result::success();
 }
 
-bool ReadQuestionSlots(QuestionSlotList* slotList, const QString& folder, bool withAns, QString* reason)
+Result ReadQuestionSlots(QuestionSlotList* slotList, const QString& folder, bool withAns)
 {
     QuestionSlotList read(QuestionSlotCount);
     for (int n = 1; n <= QuestionSlotCount; ++n) {
@@ -58,39 +61,18 @@ bool ReadQuestionSlots(QuestionSlotList* slotList, const QString& folder, bool w
             files << SlotAnsFileName(n);
         for (const QString& name : files) {
             const QString path = folder + name;
-            if (!FileExists_FSO(path))
+            // A missing file leaves the value empty; anything else in its place (a folder) is damage.
+            if (!QFileInfo::exists(path))
                 continue;
             QString text;
             QString error;
             if (!ReadTextFile(text, path, Utf8, error)) {
-                *reason = path + QStringLiteral(": ") + error;
-                return false;
+                return Result::failure(path + QStringLiteral("：") + error);
             }
             (name.startsWith(QLatin1String("Text")) ? slot.Text : slot.Ans) = text;
         }
     }
     *slotList = read;
-    return true;
+    return Result::success();
 }
 
-SlotCheck CheckQuestionSlots(const QuestionSlotList& slotList, bool withAns,
-                             const std::function<bool(int)>& hasRecording, int* failedSlot)
-{
-    bool anyFilled = false;
-    for (int n = 1; n <= slotList.size(); ++n) {
-        const QuestionSlot& slot = slotList.at(n - 1);
-        const bool hasText = !slot.Text.isEmpty();
-        const bool hasAns = withAns && !slot.Ans.isEmpty();
-        bool fails = false;
-        if (withAns)
-            fails = hasText != hasAns || (!hasText && !hasAns && hasRecording(n));
-        else
-            fails = !hasText && hasRecording(n);
-        if (fails) {
-            *failedSlot = n;
-            return SlotCheck::HalfFilled;
-        }
-        anyFilled = anyFilled || hasText || hasAns;
-    }
-    return anyFilled ? SlotCheck::Fit : SlotCheck::NothingFilled;
-}

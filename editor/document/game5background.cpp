@@ -1,4 +1,4 @@
-#include "games/game5background.h"
+#include "document/game5background.h"
 
 #include "core/modfso.h"
 

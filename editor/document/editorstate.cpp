@@ -1,4 +1,4 @@
-#include "shell/editorstate.h"
+#include "document/editorstate.h"
 
 #include "core/modfso.h"
 

@@ -9,7 +9,7 @@ QString PartsFolderOf(const QString& gameDataPath);
 int CountParts(const QString& partsFolder);
 // The file name of part n (1-based) in plain character-code order of the names; empty when none.
 QString PartName(const QString& partsFolder, int n);
-// The key a part stands for: the second character of its file name.
+// The key a part stands for: StrokePartKey of its file name.
 QString PartKey(const QString& partName);
 // The caption of a part's check box: five blanks, the key, five blanks.
 QString PartCaption(const QString& partName);

@@ -1,0 +1,196 @@
+// A save or an open that fails tells the teacher why, beneath the fixed message, in every game's real
+// window: a content file that cannot be written or read, and a disk that fills while the archive is
+// written.
+#include "core/inifile.h"
+#include "document/editorstate.h"
+#include "games/gamewindow.h"
+#include "games/registergames.h"
+#include "modaldriver.h"
+#include "shell/gamewindows.h"
+#include "shell/projectcommands.h"
+#include "storage/modzip.h"
+#include "ui/hotbutton.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+
+using namespace Qt::StringLiterals;
+
+class TestFailureReasons : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_tmp;
+    int m_serial = 0;
+
+    QString freshFolder(const QString& name)
+    {
+        const QString folder = m_tmp.path() + u"/%1-%2/"_s.arg(name).arg(++m_serial);
+        QDir().mkpath(folder);
+        return folder;
+    }
+
+    // A new project of the game in its real window, as the main window's game button starts it.
+    GameWindow* startGame(int game)
+    {
+        GameWindow* window = LoadGameWindow(game);
+        QDir(EditorState.GameFolder).removeRecursively();
+        QDir().mkpath(EditorState.GameFolder);
+        window->InitBg();
+        window->show();
+        return window;
+    }
+
+    // The message the Save button ends with, when the teacher saves to path.
+    SeenModal saveThroughTheButton(GameWindow* window, const QString& path)
+    {
+        ModalDriver driver;
+        driver.chooseFile(path);
+        driver.answer(QMessageBox::Ok);
+        QTest::mouseClick(window->btnSave, Qt::LeftButton, {}, QPoint(5, 5));
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(!driver.pending(), 20000); }();
+        return driver.seen.value(driver.seen.size() - 1);
+    }
+
+    // The content file of each game whose place a folder can take.
+    static QString contentFile(int game)
+    {
+        switch (game) {
+        case 1:
+            return u"data.txt"_s;
+        case 5:
+            return u"Text"_s;
+        default:
+            return u"Text0000"_s;
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_tmp.isValid());
+        RegisterGameWindows();
+    }
+
+    void init()
+    {
+        const QString root = freshFolder(u"root"_s);
+        EditorState.Reset(QStringLiteral(LUM_STAGE "/LUMcreator/"), root + u"work/"_s, root);
+        QDir().mkpath(EditorState.WorkFolder);
+    }
+
+    void cleanup()
+    {
+        EditorState.IsDirty = false;
+        if (GameWindow* window = EditorState.CurrentGameWindow)
+            window->Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void failedSaveNamesItsReason_data()
+    {
+        QTest::addColumn<int>("game");
+        QTest::newRow("game 1: data.txt cannot be written") << 1;
+        QTest::newRow("game 2: Text0000 cannot be written") << 2;
+        QTest::newRow("game 3: Text0000 cannot be written") << 3;
+        QTest::newRow("game 4: Text0000 cannot be written") << 4;
+        QTest::newRow("game 5: Text cannot be written") << 5;
+    }
+    void failedSaveNamesItsReason()
+    {
+        QFETCH(int, game);
+        GameWindow* window = startGame(game);
+        // A folder where the content file goes: the write fails for any user, root included.
+        QVERIFY(QDir().mkpath(EditorState.GameFolder + contentFile(game) + u"/inside"_s));
+        const QString path = freshFolder(u"saves"_s) + u"week1.lum"_s;
+        const SeenModal told = saveThroughTheButton(window, path);
+        QCOMPARE(told.text, u"未能儲存檔案。"_s);
+        QCOMPARE(told.icon, QMessageBox::Critical);
+        QVERIFY2(told.informativeText.startsWith(u"無法寫入檔案："_s + path), qPrintable(told.informativeText));
+        QVERIFY2(told.informativeText.contains(contentFile(game)), qPrintable(told.informativeText));
+        QVERIFY(!QFile::exists(path));
+    }
+
+    void failedOpenNamesItsReason_data()
+    {
+        QTest::addColumn<int>("game");
+        QTest::newRow("game 1: data.txt missing") << 1;
+        QTest::newRow("game 2: Text0000 is a folder") << 2;
+        QTest::newRow("game 3: Text0000 is a folder") << 3;
+        QTest::newRow("game 4: Text0000 is a folder") << 4;
+        QTest::newRow("game 5: Text is a folder") << 5;
+    }
+    void failedOpenNamesItsReason()
+    {
+        QFETCH(int, game);
+        // A project as another tool might have packed it: the game named, its content damaged.
+        const QString source = freshFolder(u"source"_s);
+        QVERIFY(WriteIniValue(u"Main"_s, u"Game"_s, QString::number(game), source + u"config.ini"_s));
+        const QString content = source + u"game%1/"_s.arg(game);
+        QVERIFY(QDir().mkpath(content));
+        if (game == 1)
+            QVERIFY(QDir().mkpath(content + u"empty"_s));
+        else
+            QVERIFY(QDir().mkpath(content + contentFile(game) + u"/inside"_s));
+        const QString archive = freshFolder(u"archives"_s) + u"damaged.lum"_s;
+        QVERIFY(ZipFolder(source, archive, QString()));
+
+        ModalDriver driver;
+        driver.chooseFile(archive);
+        driver.answer(QMessageBox::Ok);
+        QVERIFY(!OpenProject());
+        const SeenModal told = driver.seen.value(driver.seen.size() - 1);
+        QCOMPARE(told.text, u"未能開啟檔案。"_s);
+        QVERIFY2(told.informativeText.startsWith(u"無法讀取遊戲內容："_s + archive), qPrintable(told.informativeText));
+        QVERIFY2(told.informativeText.contains(contentFile(game)), qPrintable(told.informativeText));
+        QVERIFY(!EditorState.CurrentGameWindow);
+    }
+
+    // A disk that fills while the archive is written: a small tmpfs where the test may mount one,
+    // else a file-size limit on this process, which fails the write the same way part-way.
+    void fullDiskSaveOfGame5ShowsTheZipReason()
+    {
+        const QString disk = freshFolder(u"disk"_s);
+        const bool mounted =
+            QProcess::execute(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=64k"_s, u"tmpfs"_s, disk}) == 0;
+        struct rlimit saved = {};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        if (!mounted) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            struct rlimit limit = saved;
+            limit.rlim_cur = 64 * 1024;
+            QVERIFY(setrlimit(RLIMIT_FSIZE, &limit) == 0);
+        }
+        const auto restore = qScopeGuard([&] {
+            if (mounted)
+                QProcess::execute(u"umount"_s, {disk});
+            else
+                setrlimit(RLIMIT_FSIZE, &saved);
+        });
+
+        // The default background alone is larger than the disk.
+        GameWindow* window = startGame(5);
+        QVERIFY(QFileInfo(EditorState.GameFolder + u"Bg.png"_s).size() > 64 * 1024);
+        const QString path = disk + u"poem.lum"_s;
+        const SeenModal told = saveThroughTheButton(window, path);
+        QCOMPARE(told.text, u"未能儲存檔案。"_s);
+        const QString osReason = QString::fromLocal8Bit(std::strerror(mounted ? ENOSPC : EFBIG));
+        const QStringList lines = told.informativeText.split(u'\n');
+        QCOMPARE(lines.value(0), u"無法寫入檔案："_s + path);
+        // Beneath it, the ZIP layer's own reason with the system's.
+        QVERIFY2(lines.value(1).startsWith(u"無法寫入壓縮檔 "_s + path), qPrintable(told.informativeText));
+        QVERIFY2(lines.value(1).contains(osReason), qPrintable(told.informativeText));
+        QVERIFY(!QFile::exists(path));
+    }
+};
+
+QTEST_MAIN(TestFailureReasons)
+#include "tst_failurereasons.moc"
