@@ -10,6 +10,8 @@
 #include "ui/messages.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 
 namespace {
@@ -23,6 +25,22 @@ QString WithReason(const QString& what, const QString& cause)
 QString configPath()
 {
     return EditorState.WorkFolder + QStringLiteral("config.ini");
+}
+
+// Why the unpacked project is no project of ours, or empty: every game folder holds files only, so a
+// folder where the game expects a file ("game2/Text0000/") marks a damaged or forged archive.
+QString FolderWhereFileBelongs(const QString& workFolder)
+{
+    const QDir work(workFolder);
+    if (QFileInfo(work.filePath(QStringLiteral("config.ini"))).isDir())
+        return QStringLiteral("config.ini/");
+    for (const QString& game : work.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        const QStringList inner =
+            QDir(work.filePath(game)).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+        if (!inner.isEmpty())
+            return game + QLatin1Char('/') + inner.first() + QLatin1Char('/');
+    }
+    return QString();
 }
 
 } // namespace
@@ -62,9 +80,16 @@ Result ReadProjectArchive(const QString& path)
     const PrivateFolderResult prepared = PreparePrivateFolder(EditorState.WorkFolder);
     if (!prepared)
         return Result::failure(prepared.error);
+    const QString damaged = QStringLiteral("檔案已損壞或不是本程式的專案檔：") + path;
+    // A save of ours names every entry once; a name given twice would ask to overwrite mid-way.
+    if (const QStringList repeated = RepeatedEntryNames(path); !repeated.isEmpty())
+        return Result::failure(WithReason(damaged, QStringLiteral("entry named twice - ") + repeated.first()));
     if (Result unpacked = UnzipArchive(path, EditorState.WorkFolder, QString()); !unpacked)
-        return Result::failure(
-            WithReason(QStringLiteral("檔案已損壞或不是本程式的專案檔：") + path, unpacked.error));
+        return Result::failure(WithReason(damaged, unpacked.error));
+    if (const QString folder = FolderWhereFileBelongs(EditorState.WorkFolder); !folder.isEmpty()) {
+        PreparePrivateFolder(EditorState.WorkFolder);
+        return Result::failure(WithReason(damaged, QStringLiteral("folder where a file belongs - ") + folder));
+    }
     const QString value = ReadIniValue(QStringLiteral("Main"), QStringLiteral("Game"), configPath());
     static const QStringList games = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
                                       QStringLiteral("4"), QStringLiteral("5")};
