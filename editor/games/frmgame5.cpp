@@ -210,6 +210,14 @@ void frmGame5::btnBrowse_Click()
 
 void frmGame5::txt_Change(const QString&, const QString& newText)
 {
+    // The passage stays within what opens again: text beyond it is cut off.
+    if (newText.size() > PassageDocument::kMaxPassageUnits) {
+        QString limited = newText.left(PassageDocument::kMaxPassageUnits);
+        if (limited.back().isHighSurrogate())
+            limited.chop(1);
+        txt->SetText(limited);
+        return;
+    }
     Document().Passage = newText;
     ContentChanged();
 }

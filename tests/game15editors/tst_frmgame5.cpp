@@ -179,6 +179,41 @@ private slots:
         QCOMPARE(m_window->BgVisible(), u"true"_s);
     }
 
+    // A passage thousands of screens long is refused when the project opens, before it is read into the
+    // window; the window never keeps so much, so nothing a teacher saved is refused.
+    void hugePassageIsRefused()
+    {
+        QFile f(EditorState.GameFolder + u"Text"_s);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        const QByteArray line = u"床前明月光，疑是地上霜。\r\n"_s.toUtf8();
+        f.write("\xEF\xBB\xBF");
+        for (int i = 0; i < 8 * 1024 * 1024 / line.size(); ++i)
+            f.write(line);
+        f.close();
+        QPointer<frmGame5> window = m_window;
+        const Result opened = window->OpenGame();
+        QVERIFY(!opened);
+        QVERIFY2(opened.error.contains(u"bytes"_s), qPrintable(opened.error));
+        QTRY_VERIFY(!window);
+    }
+
+    // The longest passage the window keeps, in characters of three UTF-8 bytes, opens again; whatever
+    // is put into the box beyond it is cut, so what is saved always opens again.
+    void longestPassageTheWindowKeepsOpens()
+    {
+        const QString passage(32000, QChar(0x660E)); // 明
+        QFile f(EditorState.GameFolder + u"Text"_s);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("\xEF\xBB\xBF" + passage.toUtf8());
+        f.close();
+        QVERIFY(m_window->OpenGame());
+        QCOMPARE(m_window->Document().Passage, passage);
+
+        Box()->SetText(passage + u"床前明月光"_s);
+        QCOMPARE(m_window->Document().Passage, passage);
+        QCOMPARE(Box()->Text(), passage);
+    }
+
     // A project whose background the preview cannot show asks for a picture before it exports.
     void brokenBackgroundInTheProjectStopsTheExport()
     {
