@@ -3,6 +3,8 @@
 #include "core/inifile.h"
 #include "core/modfso.h"
 #include "core/privatefolder.h"
+#include "core/textfile.h"
+#include "core/typingxml.h"
 #include "document/editorstate.h"
 #include "games/gamewindow.h"
 #include "shell/gamewindows.h"
@@ -41,6 +43,32 @@ QString FolderWhereFileBelongs(const QString& workFolder)
             return game + QLatin1Char('/') + inner.first() + QLatin1Char('/');
     }
     return QString();
+}
+
+// Removes from the question and passage texts of the unpacked project the characters XML cannot carry,
+// which no export could hand to the game. How many texts changed.
+int CleanTexts(const QString& workFolder)
+{
+    int cleaned = 0;
+    const QDir work(workFolder);
+    for (const QString& game : work.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QDir folder(work.filePath(game));
+        const QStringList names =
+            folder.entryList({QStringLiteral("Text*"), QStringLiteral("Ans*")}, QDir::Files | QDir::Hidden);
+        for (const QString& name : names) {
+            if (name.contains(QLatin1Char('.')))
+                continue;
+            const QString path = folder.filePath(name);
+            QString text;
+            QString error;
+            if (!ReadTextFile(text, path, QStringLiteral("UTF-8"), error) || TypingXml::XmlCanCarry(text))
+                continue;
+            if (WriteTextFile(TypingXml::WithoutXmlUnfit(text), path, QStringLiteral("W"),
+                              QStringLiteral("UTF-8"), error))
+                ++cleaned;
+        }
+    }
+    return cleaned;
 }
 
 } // namespace
@@ -90,6 +118,7 @@ Result ReadProjectArchive(const QString& path)
         PreparePrivateFolder(EditorState.WorkFolder);
         return Result::failure(WithReason(damaged, QStringLiteral("folder where a file belongs - ") + folder));
     }
+    const int cleaned = CleanTexts(EditorState.WorkFolder);
     const QString value = ReadIniValue(QStringLiteral("Main"), QStringLiteral("Game"), configPath());
     static const QStringList games = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
                                       QStringLiteral("4"), QStringLiteral("5")};
@@ -100,5 +129,9 @@ Result ReadProjectArchive(const QString& path)
         return Result::failure(QStringLiteral("無法讀取遊戲內容：") + path);
     if (Result opened = window->OpenGame(); !opened)
         return Result::failure(WithReason(QStringLiteral("無法讀取遊戲內容：") + path, opened.error));
+    if (cleaned > 0)
+        ShowMessage(window, AppTitle, QStringLiteral("題目內容有無法使用的控制字元，已經刪除。"),
+                    QMessageBox::Information, QMessageBox::Ok, QMessageBox::NoButton,
+                    QStringLiteral("%1 個檔案受影響。").arg(cleaned));
     return Result::success();
 }

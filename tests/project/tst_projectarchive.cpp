@@ -243,6 +243,26 @@ private slots:
         QCOMPARE(names(EditorState.WorkFolder), QStringList());
     }
 
+    // Characters no game data file can carry are removed from the texts when the project opens, and the
+    // teacher is told once, however many texts held them.
+    void textsLoseWhatXmlCannotCarry()
+    {
+        const QByteArray bom = "\xEF\xBB\xBF";
+        const QString archive = buildArchive({{"config.ini", "[Main]\r\nGame=\"2\"\r\n"},
+                                              {"game2/", {}},
+                                              {"game2/Text0000", bom + "\xE6\x97\xA5\x01\x1B"},
+                                              {"game2/Ans0000", bom + "a\x02"},
+                                              {"game2/Text0001", bom + "\xE6\x9C\x88"}});
+        ModalDriver driver;
+        driver.answer(QMessageBox::Ok);
+        QVERIFY(ReadProjectArchive(archive));
+        QCOMPARE(driver.seen.size(), 1);
+        QCOMPARE(driver.seen[0].icon, QMessageBox::Information);
+        QCOMPARE(readBytes(EditorState.WorkFolder + QStringLiteral("game2/Text0000")), bom + "\xE6\x97\xA5");
+        QCOMPARE(readBytes(EditorState.WorkFolder + QStringLiteral("game2/Ans0000")), bom + "a");
+        QCOMPARE(readBytes(EditorState.WorkFolder + QStringLiteral("game2/Text0001")), bom + "\xE6\x9C\x88");
+    }
+
     void savingAgainAfterDeletingRecordingDropsIt()
     {
         startGame(2);
