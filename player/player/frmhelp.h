@@ -1,5 +1,5 @@
 #pragma once
-#include "common/core/result.h"
+#include "core/result.h"
 
 #include <QDialog>
 #include <QString>
