@@ -2,6 +2,8 @@
 
 #include "core/modfso.h"
 
+#include <QFileInfo>
+
 using namespace Qt::StringLiterals;
 
 QString BgPathIn(const QString& gameFolder)

@@ -119,6 +119,12 @@ Result PassageDocument::load(const QString& folder)
     // else in its place (a folder) is damage, and the read says so.
     if (!QFileInfo::exists(file))
         return Result::success();
+    // The game shows one screen of text; a passage thousands of screens long is no teacher's work and
+    // would hold the window for ever, so it is refused before it is read.
+    if (const qint64 size = QFileInfo(file).size(); size > kMaxPassageBytes)
+        return Result::failure(u"the passage holds %1 bytes, more than the game can show (at most %2)"_s
+                                   .arg(size)
+                                   .arg(kMaxPassageBytes));
     QString text;
     if (Result r = readText(&text, file); !r)
         return r;

@@ -93,6 +93,12 @@ class PassageDocument : public GameDocument
 public:
     PassageDocument() : GameDocument(5) {}
 
+    // Far beyond the one screen (6 lines of 22 characters) the game shows, and small enough to open at once.
+    static constexpr qint64 kMaxPassageBytes = 128 * 1024;
+    // What the window keeps of its box, in UTF-16 units (at most 3 bytes each in the file), so that
+    // whatever is typed or pasted is saved within kMaxPassageBytes and opens again.
+    static constexpr int kMaxPassageUnits = 32000;
+
     QString Passage;
     // The preview movie's last answer for "Bg._visible": "true" once the background shows.
     QString BgVisible;

@@ -5,19 +5,41 @@
 #include "document/game5background.h"
 #include "player/modswfrightclick.h"
 #include "player/movieplayer.h"
-#include "ui/art/lumart.h"
 #include "ui/advtextbox.h"
+#include "ui/art/lumart.h"
 #include "ui/dialogs.h"
 #include "ui/fontsubstitutes.h"
 #include "ui/hotbutton.h"
 #include "ui/messages.h"
 
 #include <QEventLoop>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// True when path is a regular file that holds a whole PNG or JPEG picture, whatever its name says.
+// Checked before a background is replaced, so a file that is no picture never costs the good one.
+bool IsReadablePicture(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return false;
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    const QByteArray format = reader.format();
+    if (format != "png" && format != "jpeg" && format != "jpg")
+        return false;
+    return !reader.read().isNull();
+}
+
+} // namespace
 
 frmGame5::frmGame5() : GameWindow(std::make_unique<PassageDocument>())
 {
@@ -120,6 +142,11 @@ void frmGame5::swfBg_FSCommand(const QString& command, const QString& args)
 
 bool frmGame5::ChangeBackground(const QString& path)
 {
+    // The old background goes only for a picture known to be good.
+    if (!IsReadablePicture(path)) {
+        ShowMessage(this, AppTitle, u"找不到背景圖片。"_s, QMessageBox::Warning);
+        return false;
+    }
     QString errText;
     if (!ReplaceBackground(path, Document().GameFolder, errText)) {
         ShowMessage(this, AppTitle, u"無法存取暫存資料夾。"_s, QMessageBox::Critical, QMessageBox::Ok,
@@ -176,12 +203,21 @@ void frmGame5::btnBrowse_Click()
         ShowMessage(this, AppTitle, u"這不是正確的圖像檔案。"_s, QMessageBox::Warning);
         return;
     }
-    emit Edited();
+    if (IsReadablePicture(file))
+        emit Edited();
     ChangeBackground(file);
 }
 
 void frmGame5::txt_Change(const QString&, const QString& newText)
 {
+    // The passage stays within what opens again: text beyond it is cut off.
+    if (newText.size() > PassageDocument::kMaxPassageUnits) {
+        QString limited = newText.left(PassageDocument::kMaxPassageUnits);
+        if (limited.back().isHighSurrogate())
+            limited.chop(1);
+        txt->SetText(limited);
+        return;
+    }
     Document().Passage = newText;
     ContentChanged();
 }

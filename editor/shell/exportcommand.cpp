@@ -13,10 +13,15 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
+#include <QRandomGenerator>
+#include <QStorageInfo>
 #include <QUrl>
+
+#include <functional>
 
 namespace {
 
@@ -40,6 +45,48 @@ void ShowProgress(int position, int maximum)
     bar->setValue(position);
     bar->setVisible(true);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// A hidden name beside the game folder that nothing uses yet; the writers make the folder themselves.
+QString TemporaryFolderFor(const QString& folder)
+{
+    const QFileInfo info(QDir::cleanPath(folder));
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString candidate =
+            info.absolutePath() + QStringLiteral("/.") + info.fileName() +
+            QStringLiteral(".%1.part").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        if (!QFileInfo::exists(candidate) && !QFileInfo(candidate).isSymLink())
+            return WithSlash(candidate);
+    }
+    return QString();
+}
+
+// A write that failed for want of room: the system's own words, or a destination left nearly full.
+bool OutOfSpace(const QString& folder, const QString& reason)
+{
+    if (reason.contains(QLatin1String("No space left"), Qt::CaseInsensitive))
+        return true;
+    const QStorageInfo storage(QFileInfo(QDir::cleanPath(folder)).absolutePath());
+    return storage.isValid() && storage.bytesAvailable() >= 0 && storage.bytesAvailable() < 1024 * 1024;
+}
+
+// The game folder is built under a hidden name beside its own and takes its name only when whole, so a
+// failed export (a full disk, a missing file) leaves nothing half-made behind.
+Result ExportWhole(const QString& folder, const std::function<Result(const QString&)>& write)
+{
+    const QString temporary = TemporaryFolderFor(folder);
+    Result result = temporary.isEmpty() ? Result::failure(QStringLiteral("未能建立資料夾：%1").arg(folder))
+                                        : write(temporary);
+    if (result && !QDir().rename(QDir::cleanPath(temporary), QDir::cleanPath(folder)))
+        result = Result::failure(QStringLiteral("未能建立資料夾：%1").arg(QDir::toNativeSeparators(folder)));
+    if (!result) {
+        if (!temporary.isEmpty() && QFileInfo(temporary).isDir() &&
+            !QFileInfo(QDir::cleanPath(temporary)).isSymLink())
+            QDir(temporary).removeRecursively();
+        if (OutOfSpace(folder, result.error))
+            result.error = QStringLiteral("磁碟空間不足\n") + result.error;
+    }
+    return result;
 }
 
 } // namespace
@@ -83,7 +130,10 @@ void RunExportCommand(GameWindow* current, const FolderOpener& openFolder)
 
     Result exported;
     frmLoading::Loading(window, frmLoading::Picture::Exporting, [&] {
-        exported = window ? Export(window->Document(), folder, ShowProgress)
+        exported = window ? ExportWhole(folder,
+                                        [&](const QString& temporary) {
+                                            return Export(window->Document(), temporary, ShowProgress);
+                                        })
                           : Result::failure(QStringLiteral("遊戲視窗已關閉。"));
         return exported.ok;
     });

@@ -3,6 +3,8 @@
 #include "core/inifile.h"
 #include "core/modfso.h"
 #include "core/privatefolder.h"
+#include "core/textfile.h"
+#include "core/typingxml.h"
 #include "document/editorstate.h"
 #include "games/gamewindow.h"
 #include "shell/gamewindows.h"
@@ -10,6 +12,8 @@
 #include "ui/messages.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 
 namespace {
@@ -23,6 +27,48 @@ QString WithReason(const QString& what, const QString& cause)
 QString configPath()
 {
     return EditorState.WorkFolder + QStringLiteral("config.ini");
+}
+
+// Why the unpacked project is no project of ours, or empty: every game folder holds files only, so a
+// folder where the game expects a file ("game2/Text0000/") marks a damaged or forged archive.
+QString FolderWhereFileBelongs(const QString& workFolder)
+{
+    const QDir work(workFolder);
+    if (QFileInfo(work.filePath(QStringLiteral("config.ini"))).isDir())
+        return QStringLiteral("config.ini/");
+    for (const QString& game : work.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        const QStringList inner =
+            QDir(work.filePath(game)).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+        if (!inner.isEmpty())
+            return game + QLatin1Char('/') + inner.first() + QLatin1Char('/');
+    }
+    return QString();
+}
+
+// Removes from the question and passage texts of the unpacked project the characters XML cannot carry,
+// which no export could hand to the game. How many texts changed.
+int CleanTexts(const QString& workFolder)
+{
+    int cleaned = 0;
+    const QDir work(workFolder);
+    for (const QString& game : work.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QDir folder(work.filePath(game));
+        const QStringList names =
+            folder.entryList({QStringLiteral("Text*"), QStringLiteral("Ans*")}, QDir::Files | QDir::Hidden);
+        for (const QString& name : names) {
+            if (name.contains(QLatin1Char('.')))
+                continue;
+            const QString path = folder.filePath(name);
+            QString text;
+            QString error;
+            if (!ReadTextFile(text, path, QStringLiteral("UTF-8"), error) || TypingXml::XmlCanCarry(text))
+                continue;
+            if (WriteTextFile(TypingXml::WithoutXmlUnfit(text), path, QStringLiteral("W"),
+                              QStringLiteral("UTF-8"), error))
+                ++cleaned;
+        }
+    }
+    return cleaned;
 }
 
 } // namespace
@@ -62,9 +108,17 @@ Result ReadProjectArchive(const QString& path)
     const PrivateFolderResult prepared = PreparePrivateFolder(EditorState.WorkFolder);
     if (!prepared)
         return Result::failure(prepared.error);
+    const QString damaged = QStringLiteral("檔案已損壞或不是本程式的專案檔：") + path;
+    // A save of ours names every entry once; a name given twice would ask to overwrite mid-way.
+    if (const QStringList repeated = RepeatedEntryNames(path); !repeated.isEmpty())
+        return Result::failure(WithReason(damaged, QStringLiteral("entry named twice - ") + repeated.first()));
     if (Result unpacked = UnzipArchive(path, EditorState.WorkFolder, QString()); !unpacked)
-        return Result::failure(
-            WithReason(QStringLiteral("檔案已損壞或不是本程式的專案檔：") + path, unpacked.error));
+        return Result::failure(WithReason(damaged, unpacked.error));
+    if (const QString folder = FolderWhereFileBelongs(EditorState.WorkFolder); !folder.isEmpty()) {
+        PreparePrivateFolder(EditorState.WorkFolder);
+        return Result::failure(WithReason(damaged, QStringLiteral("folder where a file belongs - ") + folder));
+    }
+    const int cleaned = CleanTexts(EditorState.WorkFolder);
     const QString value = ReadIniValue(QStringLiteral("Main"), QStringLiteral("Game"), configPath());
     static const QStringList games = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
                                       QStringLiteral("4"), QStringLiteral("5")};
@@ -75,5 +129,9 @@ Result ReadProjectArchive(const QString& path)
         return Result::failure(QStringLiteral("無法讀取遊戲內容：") + path);
     if (Result opened = window->OpenGame(); !opened)
         return Result::failure(WithReason(QStringLiteral("無法讀取遊戲內容：") + path, opened.error));
+    if (cleaned > 0)
+        ShowMessage(window, AppTitle, QStringLiteral("題目內容有無法使用的控制字元，已經刪除。"),
+                    QMessageBox::Information, QMessageBox::Ok, QMessageBox::NoButton,
+                    QStringLiteral("%1 個檔案受影響。").arg(cleaned));
     return Result::success();
 }

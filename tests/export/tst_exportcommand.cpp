@@ -324,7 +324,7 @@ private slots:
         }
     }
 
-    void failedExportIsToldAndItsFolderStays()
+    void failedExportLeavesNothingBehind()
     {
         ExportTestWindow* window = Start(2);
         Fill(window);
@@ -344,10 +344,10 @@ private slots:
                      qPrintable(driver.seen.last().informativeText));
         }
         QVERIFY(m_opened.isEmpty());
-        QCOMPARE(Folders(chosen), QStringList{u"單字練習區_001"_s});
-        QVERIFY(QFile::exists(chosen + u"單字練習區_001/data/opening.swf"_s));
+        // Whole or absent: neither the game folder nor the one it was built under stays.
+        QCOMPARE(QDir(chosen).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 
-        // The next export takes the next number; the browser opens at the location just used.
+        // The next export takes the free number; the browser opens at the location just used.
         QVERIFY(WriteBytes(EditorState.AppFolder + u"data/game2/"_s + GameProgramName(2), "#!/bin/sh\n"));
         ModalDriver again;
         again.chooseFolder(chosen);
@@ -357,7 +357,10 @@ private slots:
         // The browser shows the folder just used, selected inside its parent.
         QCOMPARE(again.seen.first().directory, m_fixture->Root() + u"out"_s);
         QCOMPARE(again.seen.last().text, u"成功匯出遊戲！"_s);
-        QCOMPARE(m_opened, QStringList{chosen + u"單字練習區_002/"_s});
+        QCOMPARE(m_opened, QStringList{chosen + u"單字練習區_001/"_s});
+        QCOMPARE(QDir(chosen).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{u"單字練習區_001"_s});
+        QVERIFY(QFile::exists(chosen + u"單字練習區_001/data/opening.swf"_s));
     }
 
     void withoutFileBrowserSaysWhere()

@@ -12,6 +12,7 @@
 #include "zipentries.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -19,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -132,29 +134,105 @@ private slots:
         QCOMPARE(m_window->BgVisible(), u"true"_s);
     }
 
-    void brokenPictureWarnsAndEmptiesTheSize()
+    // A file that is no picture never costs the good background: it is checked before anything goes.
+    void notAPictureKeepsTheGoodBackground_data()
     {
-        const QString broken = m_tmp.path() + u"/pictures/broken.png"_s;
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("text named .png") << u"notes.png"_s << QByteArray("this is not a picture");
+        QTest::newRow("empty file named .jpg") << u"empty.jpg"_s << QByteArray();
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        QTest::newRow("picture cut short") << u"cut.png"_s << png.left(png.size() / 2);
+        QTest::newRow("pipe named .png") << u"pipe.png"_s << QByteArray("FIFO");
+    }
+    void notAPictureKeepsTheGoodBackground()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        const QString path = m_tmp.path() + u"/pictures/"_s + name;
         QDir().mkpath(m_tmp.path() + u"/pictures"_s);
-        QFile f(broken);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("this is not a picture");
-        f.close();
+        QFile::remove(path);
+        if (content == "FIFO") {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        const QByteArray good = ReadBytes(EditorState.GameFolder + u"Bg.png"_s);
+        QVERIFY(!good.isEmpty());
         ModalDriver driver;
         driver.answer(QMessageBox::Ok);
-        QVERIFY(!m_window->ChangeBackground(broken));
+        QVERIFY(!m_window->ChangeBackground(path));
         QCOMPARE(driver.seen.size(), 1);
         QCOMPARE(driver.seen[0].text, u"找不到背景圖片。"_s);
         QCOMPARE(driver.seen[0].icon, QMessageBox::Warning);
-        QCOMPARE(m_window->BgLoadState, -1);
+        QCOMPARE(ContentFiles(), QStringList{u"Bg.png"_s});
+        QCOMPARE(ReadBytes(EditorState.GameFolder + u"Bg.png"_s), good);
+        QCOMPARE(m_window->BgLoadState, 1);
+        QCOMPARE(SizeLabel()->text(), u"( 800 x 600 )"_s);
+        QCOMPARE(m_window->BgVisible(), u"true"_s);
+    }
+
+    // A passage thousands of screens long is refused when the project opens, before it is read into the
+    // window; the window never keeps so much, so nothing a teacher saved is refused.
+    void hugePassageIsRefused()
+    {
+        QFile f(EditorState.GameFolder + u"Text"_s);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        const QByteArray line = u"床前明月光，疑是地上霜。\r\n"_s.toUtf8();
+        f.write("\xEF\xBB\xBF");
+        for (int i = 0; i < 8 * 1024 * 1024 / line.size(); ++i)
+            f.write(line);
+        f.close();
+        QPointer<frmGame5> window = m_window;
+        const Result opened = window->OpenGame();
+        QVERIFY(!opened);
+        QVERIFY2(opened.error.contains(u"bytes"_s), qPrintable(opened.error));
+        QTRY_VERIFY(!window);
+    }
+
+    // The longest passage the window keeps, in characters of three UTF-8 bytes, opens again; whatever
+    // is put into the box beyond it is cut, so what is saved always opens again.
+    void longestPassageTheWindowKeepsOpens()
+    {
+        const QString passage(32000, QChar(0x660E)); // 明
+        QFile f(EditorState.GameFolder + u"Text"_s);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("\xEF\xBB\xBF" + passage.toUtf8());
+        f.close();
+        QVERIFY(m_window->OpenGame());
+        QCOMPARE(m_window->Document().Passage, passage);
+
+        Box()->SetText(passage + u"床前明月光"_s);
+        QCOMPARE(m_window->Document().Passage, passage);
+        QCOMPARE(Box()->Text(), passage);
+    }
+
+    // A project whose background the preview cannot show asks for a picture before it exports.
+    void brokenBackgroundInTheProjectStopsTheExport()
+    {
+        QFile f(EditorState.GameFolder + u"Bg.png"_s);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("this is not a picture");
+        f.close();
+        m_window->BgLoadState = 0;
+        m_window->RefreshGame();
+        QTRY_COMPARE(m_window->BgLoadState, -1);
         QCOMPARE(SizeLabel()->text(), QString());
         QCOMPARE(m_window->BgVisible(), u"false"_s);
-        // The copy stays; the export then asks for a picture.
+        // The file stays; the export then asks for a picture.
         QCOMPARE(ContentFiles(), QStringList{u"Bg.png"_s});
+        ModalDriver driver;
         Box()->SetText(u"床前明月光"_s);
         driver.answer(QMessageBox::Ok);
         QTest::mouseClick(m_window->btnExport, Qt::LeftButton);
-        QCOMPARE(driver.seen.value(1).text, u"請設定背景圖片。"_s);
+        QCOMPARE(driver.seen.value(0).text, u"請設定背景圖片。"_s);
     }
 
     void exportRules_data()

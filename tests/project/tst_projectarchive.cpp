@@ -172,6 +172,10 @@ private slots:
             << buildArchive({{"config.ini", "[Main]\r\nGame=\"2\"\r\n"}, {"../evil", "evil"}});
         QTest::newRow("contentFileUnreadable")
             << buildArchive({{"config.ini", "[Main]\r\nGame=\"2\"\r\n"}, {"game2/Text0000/", {}}});
+        QTest::newRow("folderWhereRecordingBelongs") << buildArchive(
+            {{"config.ini", "[Main]\r\nGame=\"2\"\r\n"}, {"game2/", {}}, {"game2/0001.mp3/", {}}});
+        QTest::newRow("folderWhereConfigBelongs")
+            << buildArchive({{"config.ini/", {}}, {"config.ini/x", "[Main]\r\nGame=\"2\"\r\n"}});
         const QString notZip = archivePath();
         QFile f(notZip);
         f.open(QIODevice::WriteOnly);
@@ -197,42 +201,66 @@ private slots:
         }
     }
 
-    void entryNamedTwiceAsksInMessageBox_data()
+    // A name given twice is no save of ours: the archive is refused as damaged before anything is
+    // unpacked, and nobody is asked to overwrite half-way through opening.
+    void entryNamedTwiceIsRefused_data()
     {
-        QTest::addColumn<int>("button");
-        QTest::addColumn<QByteArray>("kept");
-        QTest::newRow("yesReplaces") << int(QMessageBox::Yes) << QByteArray("second");
-        QTest::newRow("noKeepsFirst") << int(QMessageBox::No) << QByteArray("first!");
-        QTest::newRow("cancelKeepsFirst") << int(QMessageBox::Cancel) << QByteArray("first!");
+        QTest::addColumn<QByteArray>("second");
+        QTest::newRow("the same name") << QByteArray("game2/Text0000");
+        QTest::newRow("the same name after ./") << QByteArray("./game2/Text0000");
+        QTest::newRow("a folder of the file's name") << QByteArray("game2/Text0000/");
     }
-
-    void entryNamedTwiceAsksInMessageBox()
+    void entryNamedTwiceIsRefused()
     {
-        QFETCH(int, button);
-        QFETCH(QByteArray, kept);
-        // Written as "Text0000" and "Text000X", then renamed in place so the name comes twice.
+        QFETCH(QByteArray, second);
+        // Written under a stand-in name of the same length, then renamed in place.
+        QByteArray standIn = second;
+        standIn[standIn.lastIndexOf('0')] = 'X';
         const QString archive = buildArchive({{"config.ini", "[Main]\r\nGame=\"2\"\r\n"},
                                               {"game2/", {}},
                                               {"game2/Text0000", "first!"},
-                                              {"game2/Text000X", "second"}});
+                                              {standIn, second.endsWith('/') ? QByteArray() : "second"}});
         QFile f(archive);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QByteArray bytes = f.readAll();
         f.close();
-        bytes.replace("game2/Text000X", "game2/Text0000");
+        QVERIFY(bytes.contains(standIn.endsWith('/') ? standIn.chopped(1) : standIn));
+        bytes.replace(standIn.endsWith('/') ? standIn.chopped(1) : standIn,
+                      second.endsWith('/') ? second.chopped(1) : second);
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(bytes);
         f.close();
 
         ModalDriver driver;
-        driver.answer(QMessageBox::StandardButton(button));
+        driver.answer(QMessageBox::Yes);
+        const Result read = ReadProjectArchive(archive);
+        QVERIFY(!read);
+        QVERIFY2(read.error.startsWith(QStringLiteral("檔案已損壞或不是本程式的專案檔：") + archive),
+                 qPrintable(read.error));
+        QVERIFY2(read.error.contains(QStringLiteral("game2/Text0000")), qPrintable(read.error));
+        QVERIFY(driver.seen.isEmpty());
+        QVERIFY(!EditorState.CurrentGameWindow);
+        QCOMPARE(names(EditorState.WorkFolder), QStringList());
+    }
+
+    // Characters no game data file can carry are removed from the texts when the project opens, and the
+    // teacher is told once, however many texts held them.
+    void textsLoseWhatXmlCannotCarry()
+    {
+        const QByteArray bom = "\xEF\xBB\xBF";
+        const QString archive = buildArchive({{"config.ini", "[Main]\r\nGame=\"2\"\r\n"},
+                                              {"game2/", {}},
+                                              {"game2/Text0000", bom + "\xE6\x97\xA5\x01\x1B"},
+                                              {"game2/Ans0000", bom + "a\x02"},
+                                              {"game2/Text0001", bom + "\xE6\x9C\x88"}});
+        ModalDriver driver;
+        driver.answer(QMessageBox::Ok);
         QVERIFY(ReadProjectArchive(archive));
         QCOMPARE(driver.seen.size(), 1);
-        QCOMPARE(driver.seen[0].text, QStringLiteral("Overwrite game2/Text0000?"));
-        QCOMPARE(driver.seen[0].icon, QMessageBox::Warning);
-        QCOMPARE(driver.seen[0].buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        QCOMPARE(driver.seen[0].title, QCoreApplication::applicationName());
-        QCOMPARE(readBytes(EditorState.WorkFolder + QStringLiteral("game2/Text0000")), kept);
+        QCOMPARE(driver.seen[0].icon, QMessageBox::Information);
+        QCOMPARE(readBytes(EditorState.WorkFolder + QStringLiteral("game2/Text0000")), bom + "\xE6\x97\xA5");
+        QCOMPARE(readBytes(EditorState.WorkFolder + QStringLiteral("game2/Ans0000")), bom + "a");
+        QCOMPARE(readBytes(EditorState.WorkFolder + QStringLiteral("game2/Text0001")), bom + "\xE6\x9C\x88");
     }
 
     void savingAgainAfterDeletingRecordingDropsIt()
