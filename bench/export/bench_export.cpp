@@ -97,7 +97,7 @@ int main(int argc, char* argv[])
         Copy(templ + QStringLiteral("data/opening.swf"), source + QStringLiteral("data/opening.swf")) &&
         Copy(templ + QStringLiteral("data/ending.swf"), source + QStringLiteral("data/ending.swf")) &&
         Copy(game + QStringLiteral("bgm.mp3"), source + QStringLiteral("data/bgm.mp3"));
-    for (const QString part : {QStringLiteral("game.html"), QStringLiteral("opening.html"),
+    for (const QString& part : {QStringLiteral("game.html"), QStringLiteral("opening.html"),
                                QStringLiteral("ending.html"), QStringLiteral("host.js")})
         gathered = gathered && Copy(templ + QStringLiteral("browser/") + part,
                                     source + QStringLiteral("browser/") + part);
