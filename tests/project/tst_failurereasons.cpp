@@ -122,23 +122,30 @@ private slots:
     void failedOpenNamesItsReason_data()
     {
         QTest::addColumn<int>("game");
-        QTest::newRow("game 1: data.txt missing") << 1;
-        QTest::newRow("game 2: Text0000 is a folder") << 2;
-        QTest::newRow("game 3: Text0000 is a folder") << 3;
-        QTest::newRow("game 4: Text0000 is a folder") << 4;
-        QTest::newRow("game 5: Text is a folder") << 5;
+        QTest::addColumn<QString>("told");
+        // A missing file is found by the game's own reader; a folder in its place by the unpacking.
+        const QString unreadable = u"無法讀取遊戲內容："_s;
+        const QString damaged = u"檔案已損壞或不是本程式的專案檔："_s;
+        QTest::newRow("game 1: data.txt missing") << 1 << unreadable;
+        QTest::newRow("game 2: Text0000 is a folder") << 2 << damaged;
+        QTest::newRow("game 3: Text0000 is a folder") << 3 << damaged;
+        QTest::newRow("game 4: Text0000 is a folder") << 4 << damaged;
+        QTest::newRow("game 5: Text is a folder") << 5 << damaged;
     }
     void failedOpenNamesItsReason()
     {
         QFETCH(int, game);
+        QFETCH(QString, told);
         // A project as another tool might have packed it: the game named, its content damaged.
         const QString source = freshFolder(u"source"_s);
         QVERIFY(WriteIniValue(u"Main"_s, u"Game"_s, QString::number(game), source + u"config.ini"_s));
         const QString content = source + u"game%1/"_s.arg(game);
         QVERIFY(QDir().mkpath(content));
         if (game == 1)
-            QVERIFY(QDir().mkpath(content + u"empty"_s));
-        else
+        {
+            QFile notes(content + u"notes.txt"_s);
+            QVERIFY(notes.open(QIODevice::WriteOnly) && notes.write("not the pictures") > 0);
+        } else
             QVERIFY(QDir().mkpath(content + contentFile(game) + u"/inside"_s));
         const QString archive = freshFolder(u"archives"_s) + u"damaged.lum"_s;
         QVERIFY(ZipFolder(source, archive, QString()));
@@ -147,10 +154,10 @@ private slots:
         driver.chooseFile(archive);
         driver.answer(QMessageBox::Ok);
         QVERIFY(!OpenProject());
-        const SeenModal told = driver.seen.value(driver.seen.size() - 1);
-        QCOMPARE(told.text, u"未能開啟檔案。"_s);
-        QVERIFY2(told.informativeText.startsWith(u"無法讀取遊戲內容："_s + archive), qPrintable(told.informativeText));
-        QVERIFY2(told.informativeText.contains(contentFile(game)), qPrintable(told.informativeText));
+        const SeenModal shown = driver.seen.value(driver.seen.size() - 1);
+        QCOMPARE(shown.text, u"未能開啟檔案。"_s);
+        QVERIFY2(shown.informativeText.startsWith(told + archive), qPrintable(shown.informativeText));
+        QVERIFY2(shown.informativeText.contains(contentFile(game)), qPrintable(shown.informativeText));
         QVERIFY(!EditorState.CurrentGameWindow);
     }
 
