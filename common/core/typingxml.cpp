@@ -18,9 +18,13 @@ QString LevelTwo(Writer writer)
     return writer == Writer::Editor ? QStringLiteral("\t\t") : QStringLiteral("       ");
 }
 
-QString MusicAttributes(bool hasBgm)
+// The teacher's music plays at full volume; the launcher's own tune stays quiet beneath the prompts.
+QString MusicAttributes(Writer writer, bool hasBgm)
 {
-    return hasBgm ? QStringLiteral(" bgm=\"bgm.mp3\" vol=\"100\"") : QString();
+    if (!hasBgm)
+        return QString();
+    return writer == Writer::Editor ? QStringLiteral(" bgm=\"bgm.mp3\" vol=\"100\"")
+                                    : QStringLiteral(" bgm=\"bgm.mp3\" vol=\"30\"");
 }
 
 QString Attribute(const QLatin1String& name, const QString& value)
@@ -118,7 +122,7 @@ QString QuestionList(Writer writer, int game, bool hasBgm, const QList<Question>
     const QString closing = SpaceBeforeClosing(writer, game) ? QStringLiteral(" />") : QStringLiteral("/>");
     QStringList lines;
     lines << kDeclaration << QStringLiteral("<typing>");
-    lines << LevelOne(writer) + QStringLiteral("<game") + MusicAttributes(hasBgm) + QStringLiteral("/>");
+    lines << LevelOne(writer) + QStringLiteral("<game") + MusicAttributes(writer, hasBgm) + QStringLiteral("/>");
     lines << LevelOne(writer) + QStringLiteral("<questions total_que=\"%1\">").arg(questions.size());
     for (const Question& q : questions) {
         QString line = LevelTwo(writer) + QStringLiteral("<question");
@@ -139,7 +143,7 @@ QString Passage(Writer writer, const QString& graphic, bool hasBgm, const QStrin
     QStringList lines;
     lines << kDeclaration;
     lines << QStringLiteral("<game") + Attribute(QLatin1String("graphic"), graphic) +
-                 QStringLiteral(" retry=\"1\"") + MusicAttributes(hasBgm) + QLatin1Char('>');
+                 QStringLiteral(" retry=\"1\"") + MusicAttributes(writer, hasBgm) + QLatin1Char('>');
     // The editor indents the text line by one tab; the launcher writes it flush.
     const QString indent = writer == Writer::Editor ? QStringLiteral("\t") : QString();
     lines << indent + QStringLiteral("<text>") + WithCrLf(Escape(passage)) + QStringLiteral("</text>");

@@ -36,11 +36,12 @@ QString Escape(const QString& value);
 
 // The question-list document of games 1 to 4. The game number decides how question lines close:
 // the editor writes " />" for game 1 and "/>" for games 2 to 4, the launcher " />" for games 1 to 3
-// and "/>" for game 4. With music the game element carries bgm="bgm.mp3" vol="100".
+// and "/>" for game 4. With music the game element carries bgm="bgm.mp3" and vol="100" (the editor) or
+// vol="30" (the launcher's quiet tune).
 QString QuestionList(Writer writer, int game, bool hasBgm, const QList<Question>& questions);
 
 // The passage document of game 5: the root game element names the background picture; the passage
-// keeps its line breaks as CR LF.
+// keeps its line breaks as CR LF. Music as in QuestionList.
 QString Passage(Writer writer, const QString& graphic, bool hasBgm, const QString& passage);
 
 } // namespace TypingXml

@@ -16,20 +16,16 @@ QString BgPathIn(const QString& gameFolder)
     return {};
 }
 
-bool ReplaceBackground(const QString& source, const QString& gameFolder, QString& errText)
+Result ReplaceBackground(const QString& source, const QString& gameFolder)
 {
     const QString folder = WithSlash(gameFolder);
     const QString extension = GetExtensionName_FSO(source).toLower();
-    if (!DeleteFile_FSO(folder + u"Bg.*"_s)) {
-        errText = u"cannot delete the old background in %1"_s.arg(folder);
-        return false;
-    }
+    if (!DeleteFile_FSO(folder + u"Bg.*"_s))
+        return Result::failure(u"無法刪除舊的背景圖片：%1"_s.arg(folder));
     const QString target = folder + u"Bg."_s + extension;
-    if (!CopyFile_FSO(source, target)) {
-        errText = u"cannot copy %1 to %2"_s.arg(source, target);
-        return false;
-    }
-    return true;
+    if (!CopyFile_FSO(source, target))
+        return Result::failure(u"無法把 %1 複製到 %2"_s.arg(source, target));
+    return Result::success();
 }
 
 bool IsBackgroundPicture(const QString& path)

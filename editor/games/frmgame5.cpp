@@ -147,10 +147,9 @@ bool frmGame5::ChangeBackground(const QString& path)
         ShowMessage(this, AppTitle, u"找不到背景圖片。"_s, QMessageBox::Warning);
         return false;
     }
-    QString errText;
-    if (!ReplaceBackground(path, Document().GameFolder, errText)) {
+    if (const Result replaced = ReplaceBackground(path, Document().GameFolder); !replaced) {
         ShowMessage(this, AppTitle, u"無法存取暫存資料夾。"_s, QMessageBox::Critical, QMessageBox::Ok,
-                    QMessageBox::NoButton, errText);
+                    QMessageBox::NoButton, replaced.error);
         return false;
     }
     BgLoadState = 0;

@@ -6,6 +6,11 @@
 #include "play/launchgame.h"
 
 #include "core/gametitles.h"
+#include "menus/buttonframe.h"
+#include "preparation/musicchoice.h"
+#include "ui/hotbutton.h"
+
+#include <lumart.h>
 
 namespace {
 frmSetGame* loadedSetGame = nullptr;
@@ -17,6 +22,11 @@ struct GamePlace
     int digitLeft;
     int digitTop;
 };
+QString MusicArt(bool on)
+{
+    return on ? QStringLiteral("launcher/btnMusicOn") : QStringLiteral("launcher/btnMusicOff");
+}
+
 constexpr GamePlace kGames[] = {
     {120, 176, 192, 352}, {424, 176, 499, 352}, {728, 176, 803, 352},
     {272, 433, 344, 608}, {576, 433, 651, 608},
@@ -42,7 +52,26 @@ frmSetGame::frmSetGame() : MenuWindow(QStringLiteral("frmSetGame"), QStringLiter
     AddBigButton(QStringLiteral("BackFrame"), QStringLiteral("btnBack"), QStringLiteral("launcher/btnBack"),
                  936, 672, QStringLiteral("返回"), 9, [this] { Navigate(NavigateTo::Back); });
     AddDigit(QStringLiteral("Label6"), 9, QStringLiteral("launcher/digit9_normal"), 948, 708);
+    m_music = AddBigButton(QStringLiteral("MusicFrame"), QStringLiteral("btnMusic"), MusicArt(MusicWanted()), 40,
+                           684, QString(), 0, [this] { ToggleMusic(); });
+    AddDigit(QStringLiteral("Label0"), 0, QStringLiteral("launcher/digit0_normal"), 8, 694);
+    ShowMusic();
     lblDrag->lower();
+}
+
+void frmSetGame::ToggleMusic()
+{
+    SetMusicWanted(!MusicWanted());
+    ShowMusic();
+}
+
+// The switch shows the choice that holds now; its tooltip says what a press does.
+void frmSetGame::ShowMusic()
+{
+    const bool on = MusicWanted();
+    HotButton* button = m_music->Button();
+    button->SetPictures(ArtPath(MusicArt(on)));
+    button->setToolTip(on ? QStringLiteral("關掉背景音樂") : QStringLiteral("播放背景音樂"));
 }
 
 frmSetGame::~frmSetGame()

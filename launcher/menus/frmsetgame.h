@@ -1,7 +1,10 @@
 #pragma once
 #include "menus/menuwindow.h"
 
-// The game choice: games 1 to 5 (keypad 1 to 5), back to the main menu (keypad 9).
+class ButtonFrame;
+
+// The game choice: games 1 to 5 (keypad 1 to 5), the background music on or off (keypad 0), back to the
+// main menu (keypad 9).
 class frmSetGame : public MenuWindow
 {
     Q_OBJECT
@@ -14,4 +17,8 @@ private:
     frmSetGame();
     ~frmSetGame() override;
     void ChooseVoice(int PicInt);
+    void ToggleMusic();
+    void ShowMusic();
+
+    ButtonFrame* m_music = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "play/frmexporting.h"
 
 #include "play/frmshowswf.h"
+#include "preparation/musicchoice.h"
 #include "preparation/launcherstate.h"
 #include "progress/roundkeeper.h"
 #include "ui/messages.h"
@@ -46,6 +47,7 @@ bool frmExporting::PrepareGame()
     GamePreparation preparation(LauncherState.AppFolder, LauncherState.ScratchFolder, m_seed, hooks);
     if (std::optional<QStringList> due = RoundKeeper::Instance().TakePractice())
         preparation.SetPracticeItems(*due);
+    preparation.SetMusic(MusicWanted());
     const PreparationResult result = preparation.PrepareGame(pGame, pLang);
     if (!self)
         return false;

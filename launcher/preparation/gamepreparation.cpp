@@ -165,6 +165,12 @@ bool GamePreparation::CopyGameFiles(int game, const QString& G, QString& reason)
         return false;
     }
     StepProgress();
+    const QString tune = m_appFolder + QStringLiteral("data/GameData/bgm.mp3");
+    m_withMusic = m_music && FileExists_FSO(tune);
+    if (m_withMusic && !CopyFile_FSO(tune, G + QStringLiteral("data/bgm.mp3"))) {
+        reason = QStringLiteral("無法把 %1 複製到 %2data/bgm.mp3。").arg(tune, G);
+        return false;
+    }
     if (game == 2 || game == 3) {
         // The prompts go into data/content/ even when the fixed data folder has none.
         const QString content = G + QStringLiteral("data/content/");
@@ -274,7 +280,7 @@ bool GamePreparation::WriteGame1Xml(const QString& D, QString& reason)
         questions.append({3, QStringLiteral("content/") + Q, StrokePartKey(Q), std::nullopt});
         StepProgress();
     }
-    return WriteXml(D, TypingXml::QuestionList(TypingXml::Writer::Launcher, 1, false, questions), reason);
+    return WriteXml(D, TypingXml::QuestionList(TypingXml::Writer::Launcher, 1, m_withMusic, questions), reason);
 }
 
 bool GamePreparation::WriteGame2Or3Xml(int game, const QString& D, Voice voice, QString& reason)
@@ -305,7 +311,7 @@ bool GamePreparation::WriteGame2Or3Xml(int game, const QString& D, Voice voice, 
         questions.append({game == 2 ? 10 : 15, F2, LookupCodes(F2), QStringLiteral("content/") + A});
         StepProgress();
     }
-    return WriteXml(D, TypingXml::QuestionList(TypingXml::Writer::Launcher, game, false, questions), reason);
+    return WriteXml(D, TypingXml::QuestionList(TypingXml::Writer::Launcher, game, m_withMusic, questions), reason);
 }
 
 bool GamePreparation::WriteGame4Xml(const QString& D, QString& reason)
@@ -319,7 +325,7 @@ bool GamePreparation::WriteGame4Xml(const QString& D, QString& reason)
         questions.append({120, EntryText(list.at(i)), std::nullopt, std::nullopt});
         StepProgress();
     }
-    return WriteXml(D, TypingXml::QuestionList(TypingXml::Writer::Launcher, 4, false, questions), reason);
+    return WriteXml(D, TypingXml::QuestionList(TypingXml::Writer::Launcher, 4, m_withMusic, questions), reason);
 }
 
 bool GamePreparation::WriteGame5Xml(const QString& D, QString& reason)
@@ -345,7 +351,7 @@ bool GamePreparation::WriteGame5Xml(const QString& D, QString& reason)
     }
     StepProgress();
     return WriteXml(
-        D, TypingXml::Passage(TypingXml::Writer::Launcher, QStringLiteral("Bg.png"), false, text.trimmed()),
+        D, TypingXml::Passage(TypingXml::Writer::Launcher, QStringLiteral("Bg.png"), m_withMusic, text.trimmed()),
         reason);
 }
 

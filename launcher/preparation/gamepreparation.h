@@ -55,6 +55,8 @@ public:
     PreparationResult PrepareGame(int game, Voice voice);
     // Makes the next game of game 2 or 3 a practice round: these missed items first, then new ones.
     void SetPracticeItems(const QStringList& dueItems) { m_practice = dueItems; }
+    // With music on, each game gets the quiet background tune (data/GameData/bgm.mp3) when installed.
+    void SetMusic(bool on) { m_music = on; }
 
     // Fills the question list of game 2..5; false (after the message) when its source is missing.
     bool LoadGameData(int game, QString& reason);
@@ -90,4 +92,7 @@ private:
     int m_value = 0;
     int m_maximum = 0;
     std::optional<QStringList> m_practice;
+    bool m_music = false;
+    // Whether the game being prepared has the tune in its data folder.
+    bool m_withMusic = false;
 };

@@ -3,6 +3,7 @@
 // its progress bar, the closing messages and the opening of the new folder.
 #include "core/gametitles.h"
 #include "modaldriver.h"
+#include "smalldisk.h"
 #include "shell/exportcommand.h"
 #include "exportfixture.h"
 #include "games/frmgame4.h"
@@ -361,6 +362,32 @@ private slots:
         QCOMPARE(QDir(chosen).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList{u"單字練習區_001"_s});
         QVERIFY(QFile::exists(chosen + u"單字練習區_001/data/opening.swf"_s));
+    }
+
+    // A destination that fills part-way through the export: the teacher is told the disk is full, and
+    // nothing of the game is left on it.
+    void fullDiskExportSaysSoAndLeavesNothing()
+    {
+        ExportTestWindow* window = Start(2);
+        Fill(window);
+        // A game program larger than the whole disk.
+        QVERIFY(WriteBytes(EditorState.AppFolder + u"data/game2/"_s + GameProgramName(2),
+                           QByteArray(256 * 1024, 'x')));
+        const QString chosen = m_fixture->Root() + u"small disk/"_s;
+        QVERIFY(QDir().mkpath(chosen));
+        const SmallDisk disk(chosen, 64 * 1024);
+        if (!disk.mounted())
+            QSKIP("a full disk needs a small tmpfs, which only root may mount");
+        ModalDriver driver;
+        driver.chooseFolder(chosen);
+        driver.answer(QMessageBox::Ok);
+        window->ExportClicked();
+        QTRY_VERIFY_WITH_TIMEOUT(!driver.pending(), 10000);
+        QCOMPARE(driver.seen.last().text, u"注意：無法匯出遊戲。"_s);
+        QVERIFY2(driver.seen.last().informativeText.startsWith(u"磁碟空間不足\n"_s),
+                 qPrintable(driver.seen.last().informativeText));
+        QVERIFY(m_opened.isEmpty());
+        QCOMPARE(QDir(chosen).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
     }
 
     void withoutFileBrowserSaysWhere()

@@ -63,8 +63,8 @@ void tst_Game5Background::replaceLeavesOnlyTheNewPicture()
     const QString source = dir.path() + u"/Photo of the lake.JPG"_s;
     QVERIFY(WriteBytes(source, "new picture"));
 
-    QString errText;
-    QVERIFY2(ReplaceBackground(source, folder, errText), qPrintable(errText));
+    const Result replaced = ReplaceBackground(source, folder);
+    QVERIFY2(replaced, qPrintable(replaced.error));
     QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name), (QStringList{u"Bg.jpg"_s, u"Text"_s}));
     QFile copied(folder + u"Bg.jpg"_s);
     QVERIFY(copied.open(QIODevice::ReadOnly));
@@ -75,9 +75,9 @@ void tst_Game5Background::replaceReportsAMissingSource()
 {
     QTemporaryDir dir;
     const QString folder = dir.path() + u"/"_s;
-    QString errText;
-    QVERIFY(!ReplaceBackground(folder + u"gone.png"_s, folder, errText));
-    QVERIFY(!errText.isEmpty());
+    const Result replaced = ReplaceBackground(folder + u"gone.png"_s, folder);
+    QVERIFY(!replaced);
+    QVERIFY2(replaced.error.contains(u"gone.png"_s), qPrintable(replaced.error));
     QVERIFY(!QFile::exists(folder + u"Bg.png"_s));
 }
 

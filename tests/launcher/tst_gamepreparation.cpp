@@ -86,6 +86,8 @@ private slots:
     void failures_data();
     void failures();
     void promptNamesStayInsideTheGameFolder();
+    void backgroundTune_data();
+    void backgroundTune();
 };
 
 void tst_gamepreparation::twoPreparationsUseGame001AndGame002()
@@ -466,3 +468,34 @@ void tst_gamepreparation::promptNamesStayInsideTheGameFolder()
 
 QTEST_GUILESS_MAIN(tst_gamepreparation)
 #include "tst_gamepreparation.moc"
+
+void tst_gamepreparation::backgroundTune_data()
+{
+    QTest::addColumn<bool>("wanted");
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<bool>("played");
+    QTest::addRow("on and installed: the game plays it quietly") << true << true << true;
+    QTest::addRow("off: the game is silent") << false << true << false;
+    QTest::addRow("on but not installed: the game is silent") << true << false << false;
+}
+
+void tst_gamepreparation::backgroundTune()
+{
+    QFETCH(bool, wanted);
+    QFETCH(bool, installed);
+    QFETCH(bool, played);
+    LauncherFixture fx;
+    fx.questionFile(4, LauncherFixture::characters(20));
+    if (installed)
+        QVERIFY(fx.write(u"data/GameData/bgm.mp3"_s, "ID3 tune"));
+    Run run;
+    GamePreparation preparation(fx.app, fx.scratch, 1, recordTo(run));
+    preparation.SetMusic(wanted);
+    run.result = preparation.PrepareGame(4, Voice::Mute);
+    QVERIFY2(run.result.ok, qPrintable(run.result.reason));
+    const QString xml = QString::fromUtf8(typingXml(fx, run.result));
+    QCOMPARE(QFile::exists(run.result.gameFolder + u"data/bgm.mp3"_s), played);
+    QVERIFY2(xml.contains(played ? u"<game bgm=\"bgm.mp3\" vol=\"30\"/>"_s : u"<game/>"_s), qPrintable(xml));
+    if (played)
+        QCOMPARE(fx.read(run.result.gameFolder + u"data/bgm.mp3"_s), QByteArray("ID3 tune"));
+}

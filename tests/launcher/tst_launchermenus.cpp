@@ -8,14 +8,18 @@
 #include "player/movieplayer.h"
 #include "play/launchgame.h"
 #include "preparation/launcherstate.h"
+#include "preparation/musicchoice.h"
 #include "ui/hotbutton.h"
 
 #include <lumart.h>
 
 #include <QApplication>
+#include <QColor>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QProgressBar>
 #include <QTest>
 #include <QTimer>
@@ -23,6 +27,21 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The hue (0-359) of the strongly coloured pixels of a picture: white, grey and transparent ones left out.
+int dominantHue(const QImage& picture)
+{
+    QList<int> counts(36, 0);
+    const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = QColor::fromRgba(image.pixel(x, y));
+            if (c.alpha() > 200 && c.hsvSaturation() > 120 && c.value() > 60)
+                ++counts[c.hsvHue() / 10];
+        }
+    const auto most = std::max_element(counts.begin(), counts.end());
+    return *most == 0 ? -1 : int(most - counts.begin()) * 10 + 5;
+}
 
 // A real key event as the window system delivers it to the window.
 void sendKey(QWidget* window, QEvent::Type type, int key, bool keypad, bool autoRepeat = false)
@@ -90,14 +109,21 @@ private slots:
     void launchKeepsThePlayerOnScreen();
     void targetPosition_data();
     void targetPosition();
+    void musicSwitchIsRememberedAndReachesTheGame();
+    void voiceKeysWearTheirCardsColours_data();
+    void voiceKeysWearTheirCardsColours();
 
 private:
     MenuWindow* open(const QString& which);
     std::unique_ptr<LauncherFixture> fx;
+    QTemporaryDir m_config;
 };
 
 void tst_launchermenus::initTestCase()
 {
+    // The learner's settings go to a folder of the test's own, before anything reads them.
+    QVERIFY(m_config.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
     InitArtResources();
     LauncherState.AppTitle = u"Menu"_s;
 }
@@ -155,6 +181,8 @@ void tst_launchermenus::controlsAtTheirPlaces_data()
     }
     QTest::addRow("setgame BackFrame") << u"setgame"_s << u"BackFrame"_s << QPoint(936, 672);
     QTest::addRow("setgame Label6") << u"setgame"_s << u"Label6"_s << QPoint(948, 708);
+    QTest::addRow("setgame MusicFrame") << u"setgame"_s << u"MusicFrame"_s << QPoint(40, 684);
+    QTest::addRow("setgame Label0") << u"setgame"_s << u"Label0"_s << QPoint(8, 694);
     QTest::addRow("setlang CantFrame") << u"setlang"_s << u"CantFrame"_s << QPoint(104, 496);
     QTest::addRow("setlang MandFrame") << u"setlang"_s << u"MandFrame"_s << QPoint(432, 496);
     QTest::addRow("setlang MusicFrame") << u"setlang"_s << u"MusicFrame"_s << QPoint(736, 496);
@@ -445,3 +473,84 @@ int main(int argc, char* argv[])
     return QTest::qExec(&test, argc, argv);
 }
 #include "tst_launchermenus.moc"
+
+// Keypad 0 on the game choice turns the music off and on; the choice outlives the window, and the next
+// game gets the tune or not accordingly.
+void tst_launchermenus::musicSwitchIsRememberedAndReachesTheGame()
+{
+    QVERIFY(LauncherSettingsPath().startsWith(m_config.path()));
+    SetMusicWanted(true);
+    MenuWindow* w = open(u"setgame"_s);
+    QVERIFY(w);
+    auto* music = w->findChild<ButtonFrame*>(u"MusicFrame"_s);
+    QVERIFY(music && music->isVisible());
+    QCOMPARE(music->Button()->toolTip(), u"關掉背景音樂"_s);
+    const QImage onPicture = music->Button()->PictureNormal().toImage();
+    QVERIFY(!onPicture.isNull());
+
+    tapKey(w, Qt::Key_0);
+    QTRY_VERIFY(!MusicWanted());
+    QCOMPARE(music->Button()->toolTip(), u"播放背景音樂"_s);
+    QVERIFY(music->Button()->PictureNormal().toImage() != onPicture);
+
+    // A new window shows the remembered choice.
+    w->Unload();
+    QTRY_VERIFY(!frmSetGame::Instance());
+    w = open(u"setgame"_s);
+    QVERIFY(w);
+    music = w->findChild<ButtonFrame*>(u"MusicFrame"_s);
+    QCOMPARE(music->Button()->toolTip(), u"播放背景音樂"_s);
+
+    // Off: the game is prepared without the tune; on again: with it.
+    fx->questionFile(4, LauncherFixture::characters(20));
+    QVERIFY(fx->write(u"data/GameData/bgm.mp3"_s, "ID3 tune"));
+    for (const bool on : {false, true}) {
+        if (on) {
+            // After a game the choice takes keys again once its launch pause is over.
+            QTRY_VERIFY_WITH_TIMEOUT(!w->Launching(), 5000);
+            tapKey(w, Qt::Key_0);
+            QTRY_VERIFY(MusicWanted());
+        }
+        tapKey(w, Qt::Key_4);
+        QTRY_VERIFY_WITH_TIMEOUT(frmShowSwf::Instance() && frmShowSwf::Instance()->isVisible(), 10000);
+        const QString folder = QFileInfo(frmShowSwf::Instance()->MoviePath).absolutePath() + u"/"_s;
+        QCOMPARE(QFile::exists(folder + u"data/bgm.mp3"_s), on);
+        QCOMPARE(fx->read(folder + u"data/typing.xml"_s).contains("bgm=\"bgm.mp3\""), on);
+        QVERIFY(frmShowSwf::Instance()->swf->waitForLoaded());
+        frmShowSwf::Instance()->swf->evaluateJavaScript(u"fscommand('QUIT', '')"_s);
+        QTRY_VERIFY(frmSetGame::Instance() && frmSetGame::Instance()->isVisible());
+        QTRY_VERIFY(!frmShowSwf::Instance());
+        w = frmSetGame::Instance();
+    }
+}
+
+void tst_launchermenus::voiceKeysWearTheirCardsColours_data()
+{
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<QString>("key");
+    QTest::addRow("1 under Cantonese") << u"CantFrame"_s << u"Label2"_s;
+    QTest::addRow("2 under Mandarin") << u"MandFrame"_s << u"Label1"_s;
+    QTest::addRow("3 under no voice") << u"MusicFrame"_s << u"Label3"_s;
+}
+
+// Each key's cap is drawn in the colour of the card above it, so a child matches them at a glance.
+void tst_launchermenus::voiceKeysWearTheirCardsColours()
+{
+    QFETCH(QString, card);
+    QFETCH(QString, key);
+    MenuWindow* w = open(u"setlang"_s);
+    QVERIFY(w);
+    auto* frame = w->findChild<ButtonFrame*>(card);
+    auto* label = w->findChild<QLabel*>(key);
+    QVERIFY(frame && label);
+    const int cardHue = dominantHue(frame->Button()->PictureNormal().toImage());
+    const int keyHue = dominantHue(label->pixmap().toImage());
+    QVERIFY(cardHue >= 0 && keyHue >= 0);
+    const int apart = std::abs(cardHue - keyHue);
+    QVERIFY2(std::min(apart, 360 - apart) <= 20, qPrintable(u"card hue %1, key hue %2"_s.arg(cardHue).arg(keyHue)));
+    // The key sits below its card, within the card's width.
+    const QRect cardRect = frame->geometry();
+    const QRect keyRect = label->geometry();
+    QVERIFY(keyRect.top() >= cardRect.bottom() - 8);
+    QVERIFY(keyRect.left() >= cardRect.left() && keyRect.right() <= cardRect.right());
+}

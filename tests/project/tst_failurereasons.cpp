@@ -8,19 +8,15 @@
 #include "modaldriver.h"
 #include "shell/gamewindows.h"
 #include "shell/projectcommands.h"
+#include "smalldisk.h"
 #include "storage/modzip.h"
 #include "ui/hotbutton.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
-#include <cerrno>
-#include <csignal>
 #include <cstring>
-#include <sys/resource.h>
 
 using namespace Qt::StringLiterals;
 
@@ -161,27 +157,12 @@ private slots:
         QVERIFY(!EditorState.CurrentGameWindow);
     }
 
-    // A disk that fills while the archive is written: a small tmpfs where the test may mount one,
-    // else a file-size limit on this process, which fails the write the same way part-way.
+    // A disk that fills while the archive is written.
     void fullDiskSaveOfGame5ShowsTheZipReason()
     {
         const QString disk = freshFolder(u"disk"_s);
-        const bool mounted =
-            QProcess::execute(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=64k"_s, u"tmpfs"_s, disk}) == 0;
-        struct rlimit saved = {};
-        getrlimit(RLIMIT_FSIZE, &saved);
-        if (!mounted) {
-            std::signal(SIGXFSZ, SIG_IGN);
-            struct rlimit limit = saved;
-            limit.rlim_cur = 64 * 1024;
-            QVERIFY(setrlimit(RLIMIT_FSIZE, &limit) == 0);
-        }
-        const auto restore = qScopeGuard([&] {
-            if (mounted)
-                QProcess::execute(u"umount"_s, {disk});
-            else
-                setrlimit(RLIMIT_FSIZE, &saved);
-        });
+        const SmallDisk small(disk, 64 * 1024);
+        QVERIFY(small.ready());
 
         // The default background alone is larger than the disk.
         GameWindow* window = startGame(5);
@@ -189,7 +170,7 @@ private slots:
         const QString path = disk + u"poem.lum"_s;
         const SeenModal told = saveThroughTheButton(window, path);
         QCOMPARE(told.text, u"未能儲存檔案。"_s);
-        const QString osReason = QString::fromLocal8Bit(std::strerror(mounted ? ENOSPC : EFBIG));
+        const QString osReason = QString::fromLocal8Bit(std::strerror(small.writeError()));
         const QStringList lines = told.informativeText.split(u'\n');
         QCOMPARE(lines.value(0), u"無法寫入檔案："_s + path);
         // Beneath it, the ZIP layer's own reason with the system's.

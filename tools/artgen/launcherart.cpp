@@ -81,7 +81,7 @@ QImage MainBackground()
 QImage SetGameBackground()
 {
     return Background(QStringLiteral("請選擇一個遊戲"),
-                      QStringLiteral("按數字鍵盤的 1 至 5 選擇遊戲，按 9 返回。"), [](QPainter& p) {
+                      QStringLiteral("按數字鍵盤的 1 至 5 選擇遊戲，0 開關音樂，按 9 返回。"), [](QPainter& p) {
                           DrawPanel(p, QRectF(96, 160, 832, 500), 110, 36);
                           Pill(p, QRectF(922, 662, 92, 90), QColor(255, 255, 255, 150));
                       });
@@ -339,6 +339,38 @@ QImage AppIcon(bool editor)
     return image;
 }
 
+// The music switch of the game choice: a pill with a loudspeaker, on or crossed out, and its state.
+QImage MusicSwitch(bool on, Face face)
+{
+    if (face == Face::Disabled)
+        return Greyed(MusicSwitch(on, Face::Normal));
+    const QSize size(196, 64);
+    QImage image = NewCanvas(size.width(), size.height());
+    QPainter p(&image);
+    Prepare(p);
+    const qreal lift = face == Face::Hot ? -1 : face == Face::Down ? 2 : 0;
+    const QRectF pill(4, 4 + lift, size.width() - 8, size.height() - 12);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(20, 60, 50, 80));
+    p.drawRoundedRect(pill.translated(0, 4 - lift), pill.height() / 2, pill.height() / 2);
+    QColor fill = on ? Palette::Teal : Palette::Grey;
+    if (face == Face::Hot)
+        fill = fill.lighter(115);
+    else if (face == Face::Down)
+        fill = fill.darker(110);
+    p.setPen(QPen(Qt::white, 3));
+    p.setBrush(fill);
+    p.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
+    const QPointF disc(pill.left() + pill.height() / 2, pill.center().y());
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 240));
+    p.drawEllipse(disc, pill.height() / 2 - 5, pill.height() / 2 - 5);
+    Speaker(QString(), !on)(p, QRectF(disc.x() - 15, disc.y() - 15, 30, 30), fill.darker(140));
+    DrawCentredText(p, QRectF(pill.left() + pill.height() - 4, pill.top(), pill.width() - pill.height(), pill.height()),
+                    on ? QStringLiteral("音樂：開") : QStringLiteral("音樂：關"), LabelFont(21), Qt::white);
+    return image;
+}
+
 } // namespace
 
 void LauncherPictures(const AddPicture& add)
@@ -382,6 +414,8 @@ void LauncherPictures(const AddPicture& add)
     faces(QStringLiteral("launcher/btnNoMusic"), {176, 164}, [](Face f) {
         return DrawCard({176, 164}, Palette::Purple, 0, QStringLiteral("靜音"), Speaker(QString(), true), f);
     });
+    faces(QStringLiteral("launcher/btnMusicOn"), {196, 64}, [](Face f) { return MusicSwitch(true, f); });
+    faces(QStringLiteral("launcher/btnMusicOff"), {196, 64}, [](Face f) { return MusicSwitch(false, f); });
     faces(QStringLiteral("launcher/btnBack"), {56, 34}, [](Face f) {
         return DrawRoundButton({56, 34}, true, Palette::Leaf, Icons::Back, f);
     });
@@ -416,6 +450,13 @@ void LauncherPictures(const AddPicture& add)
             return image;
         });
     }
+    clear(QStringLiteral("launcher/digit0"), {28, 34}, [] {
+        QImage image = NewCanvas(28, 34);
+        QPainter p(&image);
+        Prepare(p);
+        KeyCap(p, QRectF(1, 1, 26, 29), QStringLiteral("0"), 20, Palette::Teal.darker(140));
+        return image;
+    });
     clear(QStringLiteral("launcher/digit9"), {28, 34}, [] {
         QImage image = NewCanvas(28, 34);
         QPainter p(&image);
