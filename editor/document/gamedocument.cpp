@@ -112,6 +112,11 @@ Result PassageDocument::save(const QString& folder) const
     return writeText(Passage, WithSlash(folder) + u"Text"_s);
 }
 
+QString PassageDocument::TooLongReason(qint64 size)
+{
+    return u"文章檔有 %1 位元組，遠超遊戲一頁可以顯示的長度（最多 %2 位元組）。"_s.arg(size).arg(kMaxPassageBytes);
+}
+
 Result PassageDocument::load(const QString& folder)
 {
     const QString file = WithSlash(folder) + u"Text"_s;
@@ -122,9 +127,7 @@ Result PassageDocument::load(const QString& folder)
     // The game shows one screen of text; a passage thousands of screens long is no teacher's work and
     // would hold the window for ever, so it is refused before it is read.
     if (const qint64 size = QFileInfo(file).size(); size > kMaxPassageBytes)
-        return Result::failure(u"the passage holds %1 bytes, more than the game can show (at most %2)"_s
-                                   .arg(size)
-                                   .arg(kMaxPassageBytes));
+        return Result::failure(TooLongReason(size));
     QString text;
     if (Result r = readText(&text, file); !r)
         return r;

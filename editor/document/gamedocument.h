@@ -95,6 +95,8 @@ public:
 
     // Far beyond the one screen (6 lines of 22 characters) the game shows, and small enough to open at once.
     static constexpr qint64 kMaxPassageBytes = 128 * 1024;
+    // Why a passage file of size bytes is refused.
+    static QString TooLongReason(qint64 size);
     // What the window keeps of its box, in UTF-16 units (at most 3 bytes each in the file), so that
     // whatever is typed or pasted is saved within kMaxPassageBytes and opens again.
     static constexpr int kMaxPassageUnits = 32000;

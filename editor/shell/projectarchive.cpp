@@ -6,6 +6,7 @@
 #include "core/textfile.h"
 #include "core/typingxml.h"
 #include "document/editorstate.h"
+#include "document/gamedocument.h"
 #include "games/gamewindow.h"
 #include "shell/gamewindows.h"
 #include "storage/modzip.h"
@@ -59,6 +60,9 @@ int CleanTexts(const QString& workFolder)
             if (name.contains(QLatin1Char('.')))
                 continue;
             const QString path = folder.filePath(name);
+            // A text longer than any the games show is refused when the game reads it, unread.
+            if (QFileInfo(path).size() > PassageDocument::kMaxPassageBytes)
+                continue;
             QString text;
             QString error;
             if (!ReadTextFile(text, path, QStringLiteral("UTF-8"), error) || TypingXml::XmlCanCarry(text))
@@ -112,6 +116,11 @@ Result ReadProjectArchive(const QString& path)
     // A save of ours names every entry once; a name given twice would ask to overwrite mid-way.
     if (const QStringList repeated = RepeatedEntryNames(path); !repeated.isEmpty())
         return Result::failure(WithReason(damaged, QStringLiteral("entry named twice - ") + repeated.first()));
+    // A passage far longer than the game shows is refused before megabytes of it are unpacked.
+    if (const qint64 size = DeclaredEntrySize(path, QStringLiteral("game5/Text"));
+        size > PassageDocument::kMaxPassageBytes)
+        return Result::failure(
+            WithReason(QStringLiteral("無法讀取遊戲內容：") + path, PassageDocument::TooLongReason(size)));
     if (Result unpacked = UnzipArchive(path, EditorState.WorkFolder, QString()); !unpacked)
         return Result::failure(WithReason(damaged, unpacked.error));
     if (const QString folder = FolderWhereFileBelongs(EditorState.WorkFolder); !folder.isEmpty()) {

@@ -412,6 +412,27 @@ QStringList RepeatedEntryNames(const QString& archivePath)
     return repeated;
 }
 
+qint64 DeclaredEntrySize(const QString& archivePath, const QString& entryName)
+{
+    zip_t* archive = zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, nullptr);
+    if (!archive)
+        return -1;
+    qint64 size = -1;
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < count && size < 0; ++i) {
+        zip_stat_t st;
+        if (zip_stat_index(archive, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
+            !(st.valid & ZIP_STAT_SIZE))
+            continue;
+        bool isFolder = false;
+        const QString relative = safeRelativeName(QString::fromUtf8(st.name), &isFolder);
+        if (!isFolder && relative == entryName)
+            size = qint64(st.size);
+    }
+    zip_discard(archive);
+    return size;
+}
+
 int RemoveSaveLeftovers(const QString& folder, const QString& archiveName)
 {
     if (folder.isEmpty())

@@ -28,6 +28,10 @@ Result ZipFolder(const QString& SrcFolder, const QString& DestPath, const QStrin
 // "a\\b"): an archive no save of ours writes. Empty when every name is unique or the archive is unreadable.
 QStringList RepeatedEntryNames(const QString& archive);
 
+// The unpacked size the archive declares for the entry whose relative name is entryName ("game5/Text");
+// -1 when there is no such entry or the archive is unreadable. Lets a caller refuse before unpacking.
+qint64 DeclaredEntrySize(const QString& archive, const QString& entryName);
+
 // Removes from folder the temporary files a save of archiveName left when it was killed part-way
 // (".NAME.8hex.tmp" and libzip's ".NAME.8hex.tmp.XXXXXX"), plain files only and nothing else; with
 // archiveName empty, those of every "*.lum". ZipFolder does it for its own target. Returns how many.

@@ -3,6 +3,7 @@
 // a harness page whose platform API is the scorm-again run-time. The driver, tests/web/play.mjs, reports
 // what it saw; the judging is done here.
 #include "audio/wavfile.h"
+#include "document/game1parts.h"
 #include "exportfixture.h"
 #include "zipentries.h"
 
@@ -13,6 +14,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <cmath>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -80,6 +82,11 @@ class TestBrowserPlay : public QObject
 
     ExportFixture m_fixture{2};
     ExportFixture m_passage{5};
+    ExportFixture m_parts{1};
+    ExportFixture m_phrases{3};
+    ExportFixture m_sentences{4};
+    // Game 1's one chosen picture stands for this key.
+    QString m_partKey;
 
 private slots:
     // One export for every row: two questions, a recording on the first, music under both.
@@ -109,6 +116,28 @@ private slots:
         const Result p = ExportPassage(passage, u"春眠不覺曉\r\n處處聞啼鳥"_s, m_passage.Target(), {});
         QVERIFY2(p.ok, qPrintable(p.error));
         QVERIFY(Unpack(m_passage.Target() + u"遊戲_001.zip"_s, m_passage.Root() + u"platform/"_s));
+
+        // The other kinds, on the installed templates: game 1 with its first picture chosen, a phrase,
+        // a sentence.
+        ExportSources parts = m_parts.Sources(4);
+        parts.GameDataPath = kStage + u"/LUMcreator/data/game1/"_s;
+        const QString partsFolder = PartsFolderOf(parts.GameDataPath);
+        QList<bool> chosen(CountParts(partsFolder), false);
+        QVERIFY(!chosen.isEmpty());
+        chosen[0] = true;
+        m_partKey = PartKey(PartName(partsFolder, 1));
+        QCOMPARE(m_partKey.size(), 1);
+        const Result r1 = ExportParts(parts, chosen, m_parts.Target(), {});
+        QVERIFY2(r1.ok, qPrintable(r1.error));
+        for (auto [fixture, game, slot] : {std::tuple{&m_phrases, 3, QuestionSlot{u"學生"_s, u"ndhqm"_s}},
+                                           std::tuple{&m_sentences, 4, QuestionSlot{u"你好。"_s, QString()}}}) {
+            ExportSources sources = fixture->Sources(4);
+            sources.GameDataPath = kStage + u"/LUMcreator/data/game%1/"_s.arg(game);
+            QList<QuestionSlot> questionSlots(50);
+            questionSlots[0] = slot;
+            const Result r = ExportSlots(game, sources, questionSlots, fixture->Target(), {});
+            QVERIFY2(r.ok, qPrintable(r.error));
+        }
     }
 
     // Opened from the file system: the opening, the start screen with both questions, a round with its
@@ -133,6 +162,33 @@ private slots:
         QVERIFY2(played.contains(u"/data/bgm.mp3"_s), qPrintable(played));
         QCOMPARE(seen.value(u"ending"_s).toString(), u"ending"_s);
         QVERIFY(seen.value(u"closing"_s).toObject().value(u"text"_s).toString().contains(u"遊戲已結束"_s));
+    }
+
+    // Every kind of question game plays from the file system to its result and its closing screen.
+    void everyKindPlaysFromTheFileSystem_data()
+    {
+        QTest::addColumn<int>("game");
+        QTest::addColumn<QJsonArray>("answers");
+        QTest::newRow("game 1: a picture answered by its key") << 1 << QJsonArray();
+        QTest::newRow("game 3: a phrase answered by its codes")
+            << 3 << QJsonArray{QJsonArray{u"n"_s, u"d"_s, u"h"_s, u"q"_s, u"m"_s}};
+        QTest::newRow("game 4: a sentence typed through the input method")
+            << 4 << QJsonArray{QJsonArray{QJsonObject{{u"text"_s, u"你好。"_s}}, u"Enter"_s}};
+    }
+
+    void everyKindPlaysFromTheFileSystem()
+    {
+        QFETCH(int, game);
+        QFETCH(QJsonArray, answers);
+        if (game == 1)
+            answers = QJsonArray{QJsonArray{m_partKey.toLower()}};
+        const ExportFixture& fixture = game == 1 ? m_parts : game == 3 ? m_phrases : m_sentences;
+        const QJsonObject seen = Play(u"file"_s, fixture.Target(), answers);
+        QCOMPARE(seen.value(u"opening"_s).toString(), u"opening"_s);
+        QCOMPARE(seen.value(u"start"_s).toObject().value(u"total"_s).toInt(), 1);
+        const QJsonObject result = seen.value(u"result"_s).toObject().value(u"game"_s).toObject();
+        QCOMPARE(result.value(u"correct"_s).toInt(), 1);
+        QCOMPARE(seen.value(u"closing"_s).toObject().value(u"stage"_s).toString(), u"closed"_s);
     }
 
     void reportsToThePlatform_data()

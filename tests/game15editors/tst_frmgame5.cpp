@@ -193,7 +193,7 @@ private slots:
         QPointer<frmGame5> window = m_window;
         const Result opened = window->OpenGame();
         QVERIFY(!opened);
-        QVERIFY2(opened.error.contains(u"bytes"_s), qPrintable(opened.error));
+        QVERIFY2(opened.error.contains(u"位元組"_s), qPrintable(opened.error));
         QTRY_VERIFY(!window);
     }
 

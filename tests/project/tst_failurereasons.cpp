@@ -157,6 +157,35 @@ private slots:
         QVERIFY(!EditorState.CurrentGameWindow);
     }
 
+    // A passage far beyond what the game shows is refused from the archive's own listing: nothing of it
+    // is unpacked, and the reason says why.
+    void hugePassageIsRefusedBeforeUnpacking()
+    {
+        const QString source = freshFolder(u"source"_s);
+        QVERIFY(WriteIniValue(u"Main"_s, u"Game"_s, u"5"_s, source + u"config.ini"_s));
+        QVERIFY(QDir().mkpath(source + u"game5"_s));
+        {
+            QFile text(source + u"game5/Text"_s);
+            QVERIFY(text.open(QIODevice::WriteOnly));
+            const QByteArray line = u"床前明月光，疑是地上霜。\r\n"_s.toUtf8();
+            for (int i = 0; i < 4 * 1024 * 1024 / line.size(); ++i)
+                text.write(line);
+        }
+        const QString archive = freshFolder(u"archives"_s) + u"long.lum"_s;
+        QVERIFY(ZipFolder(source, archive, QString()));
+
+        ModalDriver driver;
+        driver.chooseFile(archive);
+        driver.answer(QMessageBox::Ok);
+        QVERIFY(!OpenProject());
+        const SeenModal shown = driver.seen.value(driver.seen.size() - 1);
+        QCOMPARE(shown.text, u"未能開啟檔案。"_s);
+        QVERIFY2(shown.informativeText.startsWith(u"無法讀取遊戲內容："_s + archive), qPrintable(shown.informativeText));
+        QVERIFY2(shown.informativeText.contains(u"位元組"_s), qPrintable(shown.informativeText));
+        QVERIFY(!QFile::exists(EditorState.WorkFolder + u"game5/Text"_s));
+        QVERIFY(!EditorState.CurrentGameWindow);
+    }
+
     // A disk that fills while the archive is written.
     void fullDiskSaveOfGame5ShowsTheZipReason()
     {
