@@ -83,7 +83,7 @@ int main(int argc, char* argv[])
         const PreparationResult result = preparation.PrepareGame(2, Voice::Cantonese);
         const double prepareMs = double(timer.nsecsElapsed()) / 1e6;
         if (!result.ok) {
-            std::fprintf(stderr, "bench_launcher: preparation failed: %s\n", qPrintable(result.reason));
+            std::fprintf(stderr, "bench_launcher: preparation failed: %s\n", qPrintable(result.error));
             return 2;
         }
         // The same files with the shell's copy: the fixed data folder, the movie and 20 prompts.

@@ -112,11 +112,11 @@ PrivateFolderResult prepare(const QString& path)
         // A link (to a folder or anywhere) or a file: the entry itself goes, never what it points to.
         if (::unlink(native.constData()) != 0)
             return failure(PrivateFolderError::CannotRemove,
-                           QStringLiteral("Cannot remove \"%1\": %2").arg(path, errnoText()));
+                           QStringLiteral("無法移除「%1」：%2").arg(path, errnoText()));
     }
     if (::mkdir(native.constData(), S_IRWXU) != 0 && errno != EEXIST)
         return failure(PrivateFolderError::CannotCreate,
-                       QStringLiteral("Cannot create \"%1\": %2").arg(path, errnoText()));
+                       QStringLiteral("無法建立「%1」：%2").arg(path, errnoText()));
 
     // Opened without following a link: what is checked and emptied is the folder itself, even if the
     // entry was replaced since.
@@ -127,16 +127,16 @@ PrivateFolderResult prepare(const QString& path)
             QStringLiteral("\"%1\" is not a folder that can be opened: %2").arg(path, errnoText()));
     if (::fstat(folder.get(), &st) != 0)
         return failure(PrivateFolderError::CannotCreate,
-                       QStringLiteral("Cannot inspect \"%1\": %2").arg(path, errnoText()));
+                       QStringLiteral("無法檢查「%1」：%2").arg(path, errnoText()));
     if (!ownedByUser(st))
         return failure(PrivateFolderError::ForeignOwner,
                        QStringLiteral("\"%1\" belongs to another user (%2).").arg(path).arg(st.st_uid));
     if ((st.st_mode & 07777) != S_IRWXU && ::fchmod(folder.get(), S_IRWXU) != 0)
         return failure(PrivateFolderError::CannotCreate,
-                       QStringLiteral("Cannot make \"%1\" private: %2").arg(path, errnoText()));
+                       QStringLiteral("無法把「%1」設為只有本使用者可以存取：%2").arg(path, errnoText()));
     QString errText;
     if (!emptyFolderAt(folder.get(), path, &errText))
-        return failure(PrivateFolderError::CannotRemove, QStringLiteral("Cannot empty ") + errText);
+        return failure(PrivateFolderError::CannotRemove, QStringLiteral("無法清空 ") + errText);
     return {};
 }
 
@@ -145,7 +145,7 @@ PrivateFolderResult ensure(const QString& path)
     const QByteArray native = QFile::encodeName(path);
     if (::mkdir(native.constData(), S_IRWXU) != 0 && errno != EEXIST)
         return failure(PrivateFolderError::CannotCreate,
-                       QStringLiteral("Cannot create \"%1\": %2").arg(path, errnoText()));
+                       QStringLiteral("無法建立「%1」：%2").arg(path, errnoText()));
     const Fd folder(::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (folder.get() < 0)
         return failure(
@@ -154,13 +154,13 @@ PrivateFolderResult ensure(const QString& path)
     struct stat st;
     if (::fstat(folder.get(), &st) != 0)
         return failure(PrivateFolderError::CannotCreate,
-                       QStringLiteral("Cannot inspect \"%1\": %2").arg(path, errnoText()));
+                       QStringLiteral("無法檢查「%1」：%2").arg(path, errnoText()));
     if (st.st_uid != ::geteuid())
         return failure(PrivateFolderError::ForeignOwner,
                        QStringLiteral("\"%1\" belongs to another user (%2).").arg(path).arg(st.st_uid));
     if ((st.st_mode & 07777) != S_IRWXU && ::fchmod(folder.get(), S_IRWXU) != 0)
         return failure(PrivateFolderError::CannotCreate,
-                       QStringLiteral("Cannot make \"%1\" private: %2").arg(path, errnoText()));
+                       QStringLiteral("無法把「%1」設為只有本使用者可以存取：%2").arg(path, errnoText()));
     return {};
 }
 
@@ -178,16 +178,16 @@ PrivateFolderResult prepare(const QString& path)
 {
     QDir dir(path);
     if (dir.exists() && !dir.removeRecursively())
-        return failure(PrivateFolderError::CannotRemove, QStringLiteral("Cannot empty \"%1\".").arg(path));
+        return failure(PrivateFolderError::CannotRemove, QStringLiteral("無法清空「%1」。").arg(path));
     if (!QDir().mkdir(path))
-        return failure(PrivateFolderError::CannotCreate, QStringLiteral("Cannot create \"%1\".").arg(path));
+        return failure(PrivateFolderError::CannotCreate, QStringLiteral("無法建立「%1」。").arg(path));
     return {};
 }
 
 PrivateFolderResult ensure(const QString& path)
 {
     if (!QFileInfo(path).isDir() && !QDir().mkdir(path))
-        return failure(PrivateFolderError::CannotCreate, QStringLiteral("Cannot create \"%1\".").arg(path));
+        return failure(PrivateFolderError::CannotCreate, QStringLiteral("無法建立「%1」。").arg(path));
     return {};
 }
 
@@ -204,11 +204,11 @@ PrivateFolderResult PreparePrivateFolder(const QString& path)
 {
     QString clean = QDir::cleanPath(path);
     if (path.isEmpty() || clean == QLatin1String("/") || QFileInfo(clean).fileName().isEmpty())
-        return failure(PrivateFolderError::NoPath, QStringLiteral("No folder was named."));
+        return failure(PrivateFolderError::NoPath, QStringLiteral("沒有指定資料夾。"));
     if (!QFileInfo(QFileInfo(clean).absolutePath()).isDir())
         return failure(
             PrivateFolderError::NoPath,
-            QStringLiteral("The folder \"%1\" does not exist.").arg(QFileInfo(clean).absolutePath()));
+            QStringLiteral("資料夾「%1」不存在。").arg(QFileInfo(clean).absolutePath()));
     return prepare(clean);
 }
 
@@ -229,7 +229,7 @@ PrivateFolderResult EnsurePrivateFolder(const QString& path)
 {
     const QString clean = QDir::cleanPath(path);
     if (path.isEmpty() || clean == QLatin1String("/") || QFileInfo(clean).fileName().isEmpty())
-        return failure(PrivateFolderError::NoPath, QStringLiteral("No folder was named."));
+        return failure(PrivateFolderError::NoPath, QStringLiteral("沒有指定資料夾。"));
     return ensure(clean);
 }
 

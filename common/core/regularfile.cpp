@@ -24,10 +24,10 @@ FileReadResult ReadRegularFile(const QString& path, qint64 maxBytes)
         return failure(FileReadError::Missing, QStringLiteral("\"%1\" does not exist.").arg(path));
     // Checked before opening: opening a pipe would wait for a writer.
     if (!info.isFile())
-        return failure(FileReadError::NotRegular, QStringLiteral("\"%1\" is not a regular file.").arg(path));
+        return failure(FileReadError::NotRegular, QStringLiteral("「%1」不是一般檔案。").arg(path));
     if (info.size() > maxBytes)
         return failure(FileReadError::TooLarge,
-                       QStringLiteral("\"%1\" is larger than %2 bytes.").arg(path).arg(maxBytes));
+                       QStringLiteral("「%1」超過 %2 位元組。").arg(path).arg(maxBytes));
     QString openError;
     const std::unique_ptr<QFile> opened = OpenRegularFile(path, &openError);
     if (!opened)
@@ -38,10 +38,10 @@ FileReadResult ReadRegularFile(const QString& path, qint64 maxBytes)
     result.bytes = file.read(maxBytes + 1);
     if (file.error() != QFileDevice::NoError)
         return failure(FileReadError::Unreadable,
-                       QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString()));
+                       QStringLiteral("無法讀取「%1」：%2").arg(path, file.errorString()));
     if (result.bytes.size() > maxBytes)
         return failure(FileReadError::TooLarge,
-                       QStringLiteral("\"%1\" is larger than %2 bytes.").arg(path).arg(maxBytes));
+                       QStringLiteral("「%1」超過 %2 位元組。").arg(path).arg(maxBytes));
     return result;
 }
 
@@ -53,24 +53,24 @@ std::unique_ptr<QFile> OpenRegularFile(const QString& path, QString* errText)
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         *errText =
-            QStringLiteral("Cannot read \"%1\": %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+            QStringLiteral("無法讀取「%1」：%2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
         return nullptr;
     }
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        *errText = QStringLiteral("\"%1\" is not a regular file.").arg(path);
+        *errText = QStringLiteral("「%1」不是一般檔案。").arg(path);
         return nullptr;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        *errText = QStringLiteral("Cannot read \"%1\": %2").arg(path, file->errorString());
+        *errText = QStringLiteral("無法讀取「%1」：%2").arg(path, file->errorString());
         return nullptr;
     }
 #else
     if (!QFileInfo(path).isFile() || !file->open(QIODevice::ReadOnly)) {
-        *errText = QStringLiteral("Cannot read \"%1\".").arg(path);
+        *errText = QStringLiteral("無法讀取「%1」。").arg(path);
         return nullptr;
     }
 #endif

@@ -23,10 +23,9 @@ void StartEditor(QWidget* owner)
         return;
     }
     if (!QProcess::startDetached(path, {}, folder)) {
-        ShowMessage(owner, LauncherState.AppTitle,
-                    QStringLiteral("File not exists: ") + path +
-                        QStringLiteral("\n\nThe program could not be started."),
-                    QMessageBox::Critical);
+        ShowMessage(owner, LauncherState.AppTitle, QStringLiteral("File not exists: ") + path,
+                    QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton,
+                    QStringLiteral("無法啟動這個程式。"));
         return;
     }
     QuitLauncher();

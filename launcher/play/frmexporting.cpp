@@ -34,9 +34,10 @@ frmExporting::~frmExporting() = default;
 bool frmExporting::PrepareGame()
 {
     PreparationHooks hooks;
-    hooks.message = [this](MessageIcon icon, const QString& text) {
+    hooks.message = [this](MessageIcon icon, const QString& text, const QString& reason) {
         ShowMessage(this, LauncherState.AppTitle, text,
-                    icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::Warning);
+                    icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::Warning, QMessageBox::Ok,
+                    QMessageBox::NoButton, reason);
     };
     hooks.progress = [this](int value, int maximum) {
         ProgressBar()->setMaximum(std::max(maximum, 1));
@@ -52,7 +53,7 @@ bool frmExporting::PrepareGame()
     if (!self)
         return false;
     pReturn = result.ok;
-    m_reason = result.reason;
+    m_reason = result.error;
     if (result.ok)
         frmShowSwf::Load(result.moviePath, pGame);
     return result.ok;

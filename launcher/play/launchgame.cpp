@@ -53,10 +53,8 @@ void LaunchGame(MenuWindow* W, int game, Voice voice)
         W->hide();
         return;
     }
-    QString text = QStringLiteral("注意：無法匯出遊戲。");
-    if (!reason.isEmpty())
-        text += QStringLiteral("\n\n") + reason;
-    ShowMessage(W, LauncherState.AppTitle, text, QMessageBox::Warning);
+    ShowMessage(W, LauncherState.AppTitle, QStringLiteral("注意：無法匯出遊戲。"), QMessageBox::Warning,
+                QMessageBox::Ok, QMessageBox::NoButton, reason);
     delete exporting;
     W->StartLaunchTimer();
 }

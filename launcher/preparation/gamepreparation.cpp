@@ -55,10 +55,10 @@ GamePreparation::GamePreparation(const QString& appFolder, const QString& scratc
 
 GamePreparation::~GamePreparation() = default;
 
-void GamePreparation::Message(MessageIcon icon, const QString& text)
+void GamePreparation::Message(MessageIcon icon, const QString& text, const QString& reason)
 {
     if (m_hooks.message)
-        m_hooks.message(icon, text);
+        m_hooks.message(icon, text, reason);
 }
 
 void GamePreparation::SetProgress(int value, int maximum)
@@ -83,34 +83,33 @@ PreparationResult GamePreparation::PrepareGame(int game, Voice voice)
 {
     PreparationResult result;
     if (game < 1 || game > 5) {
-        result.reason = QStringLiteral("There is no game %1.").arg(game);
+        result.error = QStringLiteral("沒有第 %1 個遊戲。").arg(game);
         return result;
     }
-    if (!ScratchFolderUsable(m_scratchFolder, result.reason))
+    if (!ScratchFolderUsable(m_scratchFolder, result.error))
         return result;
     const QString G = FindFreeGameFolder(m_scratchFolder, QStringLiteral("game"));
     if (G.isEmpty()) {
-        result.reason = QStringLiteral("All the game folders game001 to game999 of %1 are taken; start the "
-                                       "program again to empty it.")
+        result.error = QStringLiteral("%1 裏的遊戲資料夾 game001 至 game999 都已用完，請重新啟動本程式以清空它。")
                             .arg(m_scratchFolder);
         return result;
     }
     bool ok = false;
     switch (game) {
     case 1:
-        ok = BuildGame1(G, result.reason);
+        ok = BuildGame1(G, result.error);
         break;
     case 2:
     case 3:
-        if (!LoadGameData(game, result.reason))
+        if (!LoadGameData(game, result.error))
             return result;
         DbKind = game == 2 ? 1 : 2;
-        ok = BuildGame2Or3(game, G, voice, result.reason);
+        ok = BuildGame2Or3(game, G, voice, result.error);
         break;
     default:
-        if (!LoadGameData(game, result.reason))
+        if (!LoadGameData(game, result.error))
             return result;
-        ok = BuildGame4Or5(game, G, result.reason);
+        ok = BuildGame4Or5(game, G, result.error);
         break;
     }
     result.gameFolder = G;
@@ -127,12 +126,12 @@ bool GamePreparation::LoadGameData(int game, QString& reason)
         const QString path = m_appFolder + QuestionFile(game);
         if (!FileExists_FSO(path)) {
             Message(MessageIcon::Error, CannotFindData(game));
-            reason = QStringLiteral("%1 is missing.").arg(path);
+            reason = QStringLiteral("找不到 %1。").arg(path);
             return false;
         }
         const QuestionEntries read = ReadQuestionFile(path, game != 4);
         if (!read.ok) {
-            Message(MessageIcon::Error, CannotFindData(game) + QStringLiteral("\n\n") + read.reason);
+            Message(MessageIcon::Error, CannotFindData(game), read.reason);
             reason = read.reason;
             return false;
         }
@@ -144,7 +143,7 @@ bool GamePreparation::LoadGameData(int game, QString& reason)
         const int n = FolderExists_FSO(folder) ? CountFiles_FSO(folder, QStringLiteral("txt")) : 0;
         if (n == 0) {
             Message(MessageIcon::Error, CannotFindData(5));
-            reason = QStringLiteral("%1 holds no passage (*.txt).").arg(folder);
+            reason = QStringLiteral("%1 裏沒有文章（*.txt）。").arg(folder);
             return false;
         }
         QStringList list;
@@ -153,7 +152,7 @@ bool GamePreparation::LoadGameData(int game, QString& reason)
         m_lists[5] = list;
         return true;
     }
-    reason = QStringLiteral("Game %1 has no question file.").arg(game);
+    reason = QStringLiteral("第 %1 個遊戲沒有題目檔。").arg(game);
     return false;
 }
 
@@ -161,7 +160,7 @@ bool GamePreparation::CopyGameFiles(int game, const QString& G, QString& reason)
 {
     const QString source = m_appFolder + GameDataFolder(game);
     if (!CopyFolder_FSO(source + QStringLiteral("data"), G + QStringLiteral("data"))) {
-        reason = QStringLiteral("Cannot copy %1data to %2data.").arg(source, G);
+        reason = QStringLiteral("無法把 %1data 複製到 %2data。").arg(source, G);
         return false;
     }
     StepProgress();
@@ -179,7 +178,7 @@ bool GamePreparation::CopyGameFiles(int game, const QString& G, QString& reason)
     }
     const QString movie = source + QStringLiteral("typing0%1.swf").arg(game);
     if (!CopyFile_FSO(movie, G + QStringLiteral("start.swf"))) {
-        reason = QStringLiteral("Cannot copy %1 to %2start.swf.").arg(movie, G);
+        reason = QStringLiteral("無法把 %1 複製到 %2start.swf。").arg(movie, G);
         return false;
     }
     StepProgress();
@@ -204,7 +203,7 @@ bool GamePreparation::BuildGame1(const QString& G, QString& reason)
     }
     m_lists[1] = list;
     if (!CreateFolder_FSO(G)) {
-        reason = QStringLiteral("Cannot create the folder %1.").arg(G);
+        reason = QStringLiteral("無法建立資料夾 %1。").arg(G);
         return false;
     }
     StepProgress();
@@ -219,7 +218,7 @@ bool GamePreparation::BuildGame2Or3(int game, const QString& G, Voice voice, QSt
 {
     SetProgress(0, 26);
     if (!CreateFolder_FSO(G)) {
-        reason = QStringLiteral("Cannot create the folder %1.").arg(G);
+        reason = QStringLiteral("無法建立資料夾 %1。").arg(G);
         return false;
     }
     StepProgress();
@@ -237,7 +236,7 @@ bool GamePreparation::BuildGame4Or5(int game, const QString& G, QString& reason)
 {
     SetProgress(0, game == 4 ? 24 : 9);
     if (!CreateFolder_FSO(G)) {
-        reason = QStringLiteral("Cannot create the folder %1.").arg(G);
+        reason = QStringLiteral("無法建立資料夾 %1。").arg(G);
         return false;
     }
     StepProgress();
@@ -254,8 +253,8 @@ bool GamePreparation::EnoughQuestions(int game, QString& reason) const
     const qsizetype n = m_lists.at(size_t(game)).size();
     if (n >= QuestionsPerGame)
         return true;
-    reason = game == 1 ? QStringLiteral("Game 1 has %1 pictures; %2 are needed.").arg(n).arg(QuestionsPerGame)
-                       : QStringLiteral("%1 holds %2 usable questions; %3 are needed.")
+    reason = game == 1 ? QStringLiteral("遊戲一只有 %1 張筆形圖片，需要 %2 張。").arg(n).arg(QuestionsPerGame)
+                       : QStringLiteral("%1 只有 %2 條可用的題目，需要 %3 條。")
                              .arg(m_appFolder + QuestionFile(game))
                              .arg(n)
                              .arg(QuestionsPerGame);
@@ -334,7 +333,7 @@ bool GamePreparation::WriteGame5Xml(const QString& D, QString& reason)
     const int n = CountFiles_FSO(folder, QStringLiteral("txt"));
     StepProgress();
     if (n == 0) {
-        reason = QStringLiteral("%1 holds no passage (*.txt).").arg(folder);
+        reason = QStringLiteral("%1 裏沒有文章（*.txt）。").arg(folder);
         return false;
     }
     StepProgress();
@@ -346,7 +345,7 @@ bool GamePreparation::WriteGame5Xml(const QString& D, QString& reason)
     StepProgress();
     QString text;
     if (!name.isEmpty() && !ReadUtf8Text(folder + name, text, reason)) {
-        Message(MessageIcon::Error, CannotFindData(5) + QStringLiteral("\n\n") + reason);
+        Message(MessageIcon::Error, CannotFindData(5), reason);
         return false;
     }
     StepProgress();
@@ -364,18 +363,18 @@ bool GamePreparation::OpenCodeDatabase(QString& reason)
         file = QStringLiteral("data/lum_phrase.db");
     } else {
         CodeDb.reset();
-        reason = QStringLiteral("No code database belongs to this game.");
+        reason = QStringLiteral("這個遊戲沒有倉頡碼資料庫。");
         return false;
     }
     const QString path = m_appFolder + file;
     if (!FileExists_FSO(path)) {
         Message(MessageIcon::Error, QStringLiteral("File ") + path + QStringLiteral(" not found."));
-        reason = QStringLiteral("%1 is missing.").arg(path);
+        reason = QStringLiteral("找不到 %1。").arg(path);
         return false;
     }
     CodeDb = std::make_unique<clsSqlDb>();
     if (!CodeDb->ConnectDB(path)) {
-        reason = QStringLiteral("The code database %1 cannot be opened.").arg(path);
+        reason = QStringLiteral("無法開啟倉頡碼資料庫 %1。").arg(path);
         return false;
     }
     return true;

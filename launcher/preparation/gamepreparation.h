@@ -1,4 +1,5 @@
 #pragma once
+#include "core/result.h"
 #include "preparation/shufflelist.h"
 
 #include <QString>
@@ -29,15 +30,15 @@ enum class MessageIcon
 // shown before the work goes on).
 struct PreparationHooks
 {
-    std::function<void(MessageIcon icon, const QString& text)> message;
+    // text is the message as the launcher words it; reason, when not empty, says why beneath it.
+    std::function<void(MessageIcon icon, const QString& text, const QString& reason)> message;
     std::function<void(int value, int maximum)> progress;
 };
 
 // The outcome of one preparation: the game folder and its movie, or the reason it failed.
-struct PreparationResult
+struct PreparationResult : Result
 {
-    bool ok = false;
-    QString reason;
+    PreparationResult() { ok = false; }
     QString gameFolder;
     QString moviePath;
 };
@@ -78,7 +79,7 @@ private:
     bool OpenCodeDatabase(QString& reason);
     bool EnoughQuestions(int game, QString& reason) const;
 
-    void Message(MessageIcon icon, const QString& text);
+    void Message(MessageIcon icon, const QString& text, const QString& reason = QString());
     void SetProgress(int value, int maximum);
     void StepProgress();
 

@@ -18,7 +18,7 @@ bool ReadUtf8Text(const QString& path, QString& text, QString& reason)
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString decoded = decoder.decode(bytes);
     if (decoder.hasError()) {
-        reason = QStringLiteral("%1 is not UTF-8 text.").arg(path);
+        reason = QStringLiteral("%1 不是 UTF-8 文字檔。").arg(path);
         return false;
     }
     if (decoded.startsWith(QChar(0xFEFF)))

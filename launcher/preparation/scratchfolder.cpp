@@ -23,10 +23,9 @@ QString errorText(const std::error_code& ec)
 }
 
 // An empty folder of this user alone in place of whatever is there (a link is removed, not followed).
-ScratchResult makePrivate(const QString& folder)
+Result makePrivate(const QString& folder)
 {
-    const PrivateFolderResult made = PreparePrivateFolder(folder);
-    return {made.ok, made.error};
+    return PreparePrivateFolder(folder);
 }
 
 } // namespace
@@ -41,12 +40,12 @@ bool ScratchFolderUsable(const QString& folder, QString& reason)
     if (IsOwnFolder(QDir::cleanPath(folder)))
         return true;
     reason =
-        QStringLiteral("The folder %1 is a link, not a folder, or belongs to another user; it is left alone.")
+        QStringLiteral("%1 是連結、不是資料夾，或屬於另一位使用者；程式不會改動它。")
             .arg(folder);
     return false;
 }
 
-ScratchResult PrepareScratchFolder(const QString& folder, const std::function<void(const QString&)>& warn)
+Result PrepareScratchFolder(const QString& folder, const std::function<void(const QString&)>& warn)
 {
     const QString root = QDir::cleanPath(folder);
     std::error_code ec;
@@ -54,7 +53,7 @@ ScratchResult PrepareScratchFolder(const QString& folder, const std::function<vo
     if (fs::is_directory(fs::symlink_status(toFs(root), ec))) {
         QString reason;
         if (!ScratchFolderUsable(root, reason))
-            return {false, reason};
+            return Result::failure(reason);
         for (int n = 1; n <= 999; ++n) {
             const QString game = root + QStringLiteral("/game%1").arg(n, 3, 10, QLatin1Char('0'));
             // A link named like a game folder is not entered; the final emptying takes the link alone.
@@ -68,8 +67,8 @@ ScratchResult PrepareScratchFolder(const QString& folder, const std::function<vo
             if (ec) {
                 if (warn)
                     warn(ScratchInUseWarning());
-                return {false, QStringLiteral("Cannot delete %1: %2")
-                                   .arg(game + QStringLiteral("/start.swf"), errorText(ec))};
+                return Result::failure(QStringLiteral("無法刪除 %1：%2")
+                                               .arg(game + QStringLiteral("/start.swf"), errorText(ec)));
             }
             // What stays behind here goes with the emptying below.
             fs::remove_all(toFs(game), ec);

@@ -1,14 +1,9 @@
 #pragma once
+#include "core/result.h"
+
 #include <QString>
 
 #include <functional>
-
-// The outcome of emptying the scratch folder, with the reason when it is not ready for games.
-struct ScratchResult
-{
-    bool ok = false;
-    QString reason;
-};
 
 // Empties the scratch folder in which games are prepared, or creates it (for this user only).
 // Game folders game001..game999 holding a "start.swf" are removed one by one; when such a movie
@@ -16,7 +11,7 @@ struct ScratchResult
 // is false. Otherwise the folder is made an empty private folder (PreparePrivateFolder). Links are never
 // followed: a link inside or in place of the folder is removed as a link; a folder of another user is
 // left untouched and refused.
-ScratchResult PrepareScratchFolder(const QString& folder, const std::function<void(const QString&)>& warn);
+Result PrepareScratchFolder(const QString& folder, const std::function<void(const QString&)>& warn);
 
 // The warning shown when a movie of an earlier game is still in use.
 QString ScratchInUseWarning();

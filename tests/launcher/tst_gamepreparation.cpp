@@ -23,8 +23,10 @@ struct Run
 PreparationHooks recordTo(Run& run)
 {
     PreparationHooks hooks;
-    hooks.message = [&run](MessageIcon icon, const QString& text) {
-        (icon == MessageIcon::Error ? run.errors : run.warnings) << text;
+    // Recorded as the message box shows them: the text, then the reason beneath it.
+    hooks.message = [&run](MessageIcon icon, const QString& text, const QString& reason) {
+        (icon == MessageIcon::Error ? run.errors : run.warnings)
+            << (reason.isEmpty() ? text : text + u"\n\n"_s + reason);
     };
     hooks.progress = [&run](int value, int maximum) {
         run.lastValue = value;
@@ -100,7 +102,7 @@ void tst_gamepreparation::twoPreparationsUseGame001AndGame002()
     const PreparationResult first = preparation.PrepareGame(2, Voice::Mute);
     const QStringList firstOrder = preparation.QuestionList(2);
     const PreparationResult second = preparation.PrepareGame(2, Voice::Mute);
-    QVERIFY2(first.ok && second.ok, qPrintable(first.reason + second.reason));
+    QVERIFY2(first.ok && second.ok, qPrintable(first.error + second.error));
     QCOMPARE(first.gameFolder, fx.scratch + u"game001/"_s);
     QCOMPARE(second.gameFolder, fx.scratch + u"game002/"_s);
     QCOMPARE(first.moviePath, fx.scratch + u"game001/start.swf"_s);
@@ -144,7 +146,7 @@ void tst_gamepreparation::questionCount()
     // Too few questions fail without a message of their own; the reason says why.
     QCOMPARE(run.errors, QStringList());
     if (!ok) {
-        QVERIFY(run.result.reason.contains(u"19"_s));
+        QVERIFY(run.result.error.contains(u"19"_s));
         return;
     }
     const QStringList lines = questionLines(typingXml(fx, run.result));
@@ -168,7 +170,7 @@ void tst_gamepreparation::spacesAndExtraFieldsAreDropped()
     for (int i = 0; i < 20; ++i)
         fx.write(u"data/GameData/game3_cant/p%1.mp3"_s.arg(i), "mp3");
     const Run run = prepare(fx, 3, Voice::Cantonese);
-    QVERIFY2(run.result.ok, qPrintable(run.result.reason));
+    QVERIFY2(run.result.ok, qPrintable(run.result.error));
     QCOMPARE(run.errors, QStringList());
     for (const QString& line : questionLines(typingXml(fx, run.result))) {
         const QString qn = attribute(line, u"qn"_s);
@@ -199,7 +201,7 @@ void tst_gamepreparation::voices()
     fx.prompts(u"game2_cant"_s, 25);
     fx.prompts(u"game2_mand"_s, 25);
     const Run run = prepare(fx, 2, Voice(voice));
-    QVERIFY2(run.result.ok, qPrintable(run.result.reason));
+    QVERIFY2(run.result.ok, qPrintable(run.result.error));
     QCOMPARE(run.errors, QStringList());
     const QString content = run.result.gameFolder + u"data/content/"_s;
     QVERIFY(QFileInfo(content).isDir());
@@ -228,7 +230,7 @@ void tst_gamepreparation::missingPromptIsReportedAndTheGameGoesOn()
     fx.characterDatabase(20);
     fx.prompts(u"game2_mand"_s, 19); // 020.mp3 is missing
     const Run run = prepare(fx, 2, Voice::Mandarin);
-    QVERIFY2(run.result.ok, qPrintable(run.result.reason));
+    QVERIFY2(run.result.ok, qPrintable(run.result.error));
     QCOMPARE(run.errors,
              QStringList{u"File: "_s + fx.app + u"data/GameData/game2_mand/020.mp3 not found."_s});
     QVERIFY(typingXml(fx, run.result).contains("audio=\"content/020.mp3\""));
@@ -246,7 +248,7 @@ void tst_gamepreparation::codesAreJoinedWithBar()
     rows.append({chars.at(0), u"alt"_s});
     fx.database(u"lum_char.db"_s, u"Char"_s, rows);
     const Run run = prepare(fx, 2, Voice::Mute);
-    QVERIFY2(run.result.ok, qPrintable(run.result.reason));
+    QVERIFY2(run.result.ok, qPrintable(run.result.error));
     for (const QString& line : questionLines(typingXml(fx, run.result))) {
         const int i = chars.indexOf(attribute(line, u"qn"_s));
         const QString expected = i == 0 ? u"c0|alt"_s : (i == 19 ? QString() : u"c%1"_s.arg(i));
@@ -265,7 +267,7 @@ void tst_gamepreparation::game2MatchesTheLauncherLineForms()
     Run run;
     GamePreparation preparation(fx.app, fx.scratch, 5, recordTo(run));
     const PreparationResult result = preparation.PrepareGame(2, Voice::Mute);
-    QVERIFY2(result.ok, qPrintable(result.reason));
+    QVERIFY2(result.ok, qPrintable(result.error));
     QByteArray expected("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<typing>\r\n   <game/>\r\n"
                         "   <questions total_que=\"20\">\r\n");
     const QStringList order = preparation.QuestionList(2);
@@ -292,7 +294,7 @@ void tst_gamepreparation::game4NeverOpensADatabase()
     // No database files at all: game 4 must not need one.
     QVERIFY(!QFile::exists(fx.app + u"data/lum_char.db"_s));
     const Run run = prepare(fx, 4, Voice::Mandarin);
-    QVERIFY2(run.result.ok, qPrintable(run.result.reason));
+    QVERIFY2(run.result.ok, qPrintable(run.result.error));
     QCOMPARE(run.errors, QStringList());
     const QStringList lines = questionLines(typingXml(fx, run.result));
     QCOMPARE(lines.size(), 20);
@@ -325,7 +327,7 @@ void tst_gamepreparation::game5()
     GamePreparation preparation(fx.app, fx.scratch, 11, recordTo(run));
     for (int i = 0; i < 30; ++i) {
         const PreparationResult result = preparation.PrepareGame(5, Voice::Mute);
-        QVERIFY2(result.ok, qPrintable(result.reason));
+        QVERIFY2(result.ok, qPrintable(result.error));
         const QByteArray bytes = typingXml(fx, result);
         QVERIFY(bytes.startsWith("\xEF\xBB\xBF<?xml"));
         const QString xml = QString::fromUtf8(bytes.mid(3));
@@ -363,7 +365,7 @@ void tst_gamepreparation::game1Pictures()
         QCOMPARE(run.errors, QStringList{u"Error loading game1 data."_s});
         return;
     }
-    QVERIFY2(run.result.ok, qPrintable(run.result.reason));
+    QVERIFY2(run.result.ok, qPrintable(run.result.error));
     const QStringList lines = questionLines(typingXml(fx, run.result));
     QCOMPARE(lines.size(), 20);
     QSet<QString> names;
@@ -436,12 +438,12 @@ void tst_gamepreparation::failures()
     }
     const Run run = prepare(fx, game, Voice::Mute);
     QVERIFY(!run.result.ok);
-    QVERIFY(!run.result.reason.isEmpty());
+    QVERIFY(!run.result.error.isEmpty());
     QCOMPARE(run.errors.size(), 1);
     const QString expected = message.contains(u"%1"_s) ? message.arg(fx.app) : message;
     QVERIFY2(run.errors.first().startsWith(expected), qPrintable(run.errors.first()));
     if (setup == u"latin1"_s)
-        QVERIFY(run.errors.first().contains(u"not UTF-8"_s));
+        QVERIFY(run.errors.first().contains(u"不是 UTF-8 文字檔"_s));
 }
 
 void tst_gamepreparation::promptNamesStayInsideTheGameFolder()
@@ -460,7 +462,7 @@ void tst_gamepreparation::promptNamesStayInsideTheGameFolder()
     Run run;
     GamePreparation preparation(fx.app, fx.scratch, 3, recordTo(run));
     const PreparationResult result = preparation.PrepareGame(2, Voice::Cantonese);
-    QVERIFY2(result.ok, qPrintable(result.reason));
+    QVERIFY2(result.ok, qPrintable(result.error));
     QCOMPARE(preparation.QuestionList(2).size(), 20);
     QVERIFY(!typingXml(fx, result).contains("escaped"));
     QCOMPARE(run.errors, QStringList());
@@ -492,7 +494,7 @@ void tst_gamepreparation::backgroundTune()
     GamePreparation preparation(fx.app, fx.scratch, 1, recordTo(run));
     preparation.SetMusic(wanted);
     run.result = preparation.PrepareGame(4, Voice::Mute);
-    QVERIFY2(run.result.ok, qPrintable(run.result.reason));
+    QVERIFY2(run.result.ok, qPrintable(run.result.error));
     const QString xml = QString::fromUtf8(typingXml(fx, run.result));
     QCOMPARE(QFile::exists(run.result.gameFolder + u"data/bgm.mp3"_s), played);
     QVERIFY2(xml.contains(played ? u"<game bgm=\"bgm.mp3\" vol=\"30\"/>"_s : u"<game/>"_s), qPrintable(xml));

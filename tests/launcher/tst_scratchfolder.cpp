@@ -62,8 +62,8 @@ void tst_scratchfolder::missingFolderIsCreatedPrivate()
     QTemporaryDir tmp;
     const QString folder = tmp.path() + u"/lumtemp/"_s;
     int warnings = 0;
-    const ScratchResult result = PrepareScratchFolder(folder, [&](const QString&) { ++warnings; });
-    QVERIFY2(result.ok, qPrintable(result.reason));
+    const Result result = PrepareScratchFolder(folder, [&](const QString&) { ++warnings; });
+    QVERIFY2(result.ok, qPrintable(result.error));
     QVERIFY(QFileInfo(folder).isDir());
     QCOMPARE(QFileInfo(folder).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther),
              QFile::Permissions());
@@ -79,8 +79,8 @@ void tst_scratchfolder::gameFoldersAreRemoved()
     QVERIFY(touch(folder + u"game002/data/typing.xml"_s));
     QVERIFY(touch(folder + u"game005/start.swf"_s));
     QVERIFY(touch(folder + u"stray.txt"_s));
-    const ScratchResult result = PrepareScratchFolder(folder, {});
-    QVERIFY2(result.ok, qPrintable(result.reason));
+    const Result result = PrepareScratchFolder(folder, {});
+    QVERIFY2(result.ok, qPrintable(result.error));
     QVERIFY(QFileInfo(folder).isDir());
     QCOMPARE(entries(folder), QStringList());
 }
@@ -95,10 +95,10 @@ void tst_scratchfolder::lockedMovieStopsTheCleaning()
     if (!lockFile(locked))
         QSKIP("This file system cannot lock a file against deletion");
     QStringList warnings;
-    const ScratchResult result = PrepareScratchFolder(folder, [&](const QString& text) { warnings << text; });
+    const Result result = PrepareScratchFolder(folder, [&](const QString& text) { warnings << text; });
     unlockFile(locked);
     QVERIFY(!result.ok);
-    QVERIFY(result.reason.contains(u"game003/start.swf"_s));
+    QVERIFY(result.error.contains(u"game003/start.swf"_s));
     QCOMPARE(warnings, QStringList{u"請檢查一下是否已經關閉所有有關的程式."_s});
     QCOMPARE(entries(folder), (QStringList{u"game003"_s, u"game004"_s}));
     QVERIFY(QFile::exists(locked));
@@ -116,8 +116,8 @@ void tst_scratchfolder::linksAreNeverFollowed()
     QVERIFY(QFile::link(outside, folder + u"game002"_s));
     QVERIFY(QFile::link(outside + u"keep.txt"_s, folder + u"game001/start.swf"_s));
     QVERIFY(QFile::link(outside, folder + u"game001/data"_s));
-    const ScratchResult result = PrepareScratchFolder(folder, {});
-    QVERIFY2(result.ok, qPrintable(result.reason));
+    const Result result = PrepareScratchFolder(folder, {});
+    QVERIFY2(result.ok, qPrintable(result.error));
     QCOMPARE(entries(folder), QStringList());
     QCOMPARE(entries(outside), (QStringList{u"keep.txt"_s, u"start.swf"_s}));
 }
@@ -130,8 +130,8 @@ void tst_scratchfolder::linkInPlaceOfTheFolderIsReplaced()
     QVERIFY(QFile::link(target, tmp.path() + u"/lumtemp"_s));
     QString reason;
     QVERIFY(!ScratchFolderUsable(tmp.path() + u"/lumtemp/"_s, reason));
-    const ScratchResult result = PrepareScratchFolder(tmp.path() + u"/lumtemp/"_s, {});
-    QVERIFY2(result.ok, qPrintable(result.reason));
+    const Result result = PrepareScratchFolder(tmp.path() + u"/lumtemp/"_s, {});
+    QVERIFY2(result.ok, qPrintable(result.error));
     QVERIFY(!QFileInfo(tmp.path() + u"/lumtemp"_s).isSymLink());
     QVERIFY(ScratchFolderUsable(tmp.path() + u"/lumtemp/"_s, reason));
     QCOMPARE(entries(tmp.path() + u"/lumtemp"_s), QStringList());
@@ -146,9 +146,9 @@ void tst_scratchfolder::foreignFolderIsRefused()
     const QString folder = tmp.path() + u"/lumtemp/"_s;
     QVERIFY(touch(folder + u"game001/start.swf"_s));
     QVERIFY(::chown(QFile::encodeName(folder).constData(), 65534, 65534) == 0);
-    const ScratchResult result = PrepareScratchFolder(folder, {});
+    const Result result = PrepareScratchFolder(folder, {});
     QVERIFY(!result.ok);
-    QVERIFY(result.reason.contains(u"another user"_s));
+    QVERIFY(result.error.contains(u"另一位使用者"_s));
     QVERIFY(QFile::exists(folder + u"game001/start.swf"_s));
 }
 

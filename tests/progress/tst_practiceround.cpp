@@ -43,12 +43,12 @@ void tst_practiceround::dueItemsFirstThenNew()
     fx.prompts(u"game2_cant"_s, 30);
     QStringList messages;
     PreparationHooks hooks;
-    hooks.message = [&messages](MessageIcon, const QString& text) { messages << text; };
+    hooks.message = [&messages](MessageIcon, const QString& text, const QString&) { messages << text; };
     hooks.progress = [](int, int) {};
     GamePreparation preparation(fx.app, fx.scratch, 7, hooks);
     preparation.SetPracticeItems(due);
     const PreparationResult result = preparation.PrepareGame(2, Voice::Cantonese);
-    QVERIFY2(result.ok, qPrintable(result.reason));
+    QVERIFY2(result.ok, qPrintable(result.error));
     QCOMPARE(messages.size(), errors);
 
     QStringList asked, audio;
