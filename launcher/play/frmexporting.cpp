@@ -2,6 +2,7 @@
 
 #include "play/frmshowswf.h"
 #include "preparation/musicchoice.h"
+#include "preparation/schemechoice.h"
 #include "preparation/launcherstate.h"
 #include "progress/roundkeeper.h"
 #include "ui/messages.h"
@@ -48,6 +49,7 @@ bool frmExporting::PrepareGame()
     if (std::optional<QStringList> due = RoundKeeper::Instance().TakePractice())
         preparation.SetPracticeItems(*due);
     preparation.SetMusic(MusicWanted());
+    preparation.SetScheme(SchemeWanted());
     const PreparationResult result = preparation.PrepareGame(pGame, pLang);
     if (!self)
         return false;
