@@ -8,7 +8,7 @@ QString SchemeKey(InputScheme scheme)
 InputScheme SchemeFromKey(const QString& key)
 {
     return key.trimmed().compare(QLatin1String("quick"), Qt::CaseInsensitive) == 0 ? InputScheme::Quick
-                                                                                     : InputScheme::Cangjie;
+                                                                                   : InputScheme::Cangjie;
 }
 
 QString SchemeName(InputScheme scheme)

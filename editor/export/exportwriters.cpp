@@ -111,8 +111,8 @@ Result FinishFolder(int game, const ExportSources& sources, bool hasBgm, const Q
         if (Result r = Copy(sources.BgmPath, folder + QStringLiteral("data/bgm.mp3")); !r)
             return r;
     }
-    return WriteDocument(ExportReadme(game, ScormPackageName(folder), sources.Scheme), folder + QStringLiteral("README.txt"),
-                         QStringLiteral("說明檔"));
+    return WriteDocument(ExportReadme(game, ScormPackageName(folder), sources.Scheme),
+                         folder + QStringLiteral("README.txt"), QStringLiteral("說明檔"));
 }
 
 // The plan of games 1 to 4: folders, movies, program, one maker per written question in order (each
@@ -148,7 +148,8 @@ Result ExportQuestionList(int game, const ExportSources& sources, const QList<Qu
         questions << question;
         bar.Advance();
     }
-    const QString document = TypingXml::QuestionList(TypingXml::Writer::Editor, game, hasBgm, questions, sources.Scheme);
+    const QString document =
+        TypingXml::QuestionList(TypingXml::Writer::Editor, game, hasBgm, questions, sources.Scheme);
     if (Result r = WriteGameData(document, folder + QStringLiteral("data/typing.xml")); !r)
         return r;
     if (Result r = FinishFolder(game, sources, hasBgm, folder); !r)

@@ -137,7 +137,8 @@ void ctlGameRow::Init(int in_ID, const QString& in_Text, const QString& in_Ans)
         // Every binding gets a connection of its own, replacing the previous one.
         m_db = std::make_unique<clsSqlDb>();
         // Quick codes of characters and phrases alike follow from the characters' Cangjie codes.
-        const QString database = m_scheme == InputScheme::Quick ? QStringLiteral("lum_char.db") : m_kind.database;
+        const QString database =
+            m_scheme == InputScheme::Quick ? QStringLiteral("lum_char.db") : m_kind.database;
         const QString path = m_appFolder + QStringLiteral("data/") + database;
         m_dbPath = path;
         // A database that failed to open reports itself once, not once for each of the ten rows;
@@ -186,7 +187,8 @@ bool ctlGameRow::FindCodes(const QString& text, QString* codes, QString* reason)
         return false;
     }
     if (m_scheme == InputScheme::Quick) {
-        const CodeLookupResult found = LookupQuickCodes(*m_db, text, QStringLiteral(","), m_kind.ansMaxLength);
+        const CodeLookupResult found =
+            LookupQuickCodes(*m_db, text, QStringLiteral(","), m_kind.ansMaxLength);
         if (!found.ok) {
             *reason = found.error;
             return false;
@@ -219,8 +221,10 @@ void ctlGameRow::TxtChange(const QString&, const QString& newText)
             txtAns->SetText(codes);
         } else {
             // The answer is left as it stands: an empty one would look like "no codes".
-            ShowMessage(window(), AppTitle, QStringLiteral("未能查出「%1」的%2，答案沒有更改。").arg(newText, SchemeCodeName(m_scheme)),
-                        QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton, reason);
+            ShowMessage(
+                window(), AppTitle,
+                QStringLiteral("未能查出「%1」的%2，答案沒有更改。").arg(newText, SchemeCodeName(m_scheme)),
+                QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton, reason);
         }
     }
     emit Changed();

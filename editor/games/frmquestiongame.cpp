@@ -93,9 +93,10 @@ void frmQuestionGame::SetScheme(InputScheme scheme)
     RefreshGame();
     ContentChanged();
     if (!firstFailure.isEmpty())
-        ShowMessage(this, AppTitle,
-                    QStringLiteral("未能查出「%1」的%2，答案沒有更改。").arg(failedText, SchemeCodeName(scheme)),
-                    QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton, firstFailure);
+        ShowMessage(
+            this, AppTitle,
+            QStringLiteral("未能查出「%1」的%2，答案沒有更改。").arg(failedText, SchemeCodeName(scheme)),
+            QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton, firstFailure);
 }
 
 void frmQuestionGame::RowChanged(int k)

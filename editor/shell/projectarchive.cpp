@@ -138,7 +138,8 @@ Result ReadProjectArchive(const QString& path)
         return Result::failure(QStringLiteral("無法讀取遊戲內容：") + path);
     // Projects saved before the scheme was kept name none: they are Cangjie.
     if (auto* questions = dynamic_cast<QuestionDocument*>(&window->Document()))
-        questions->Scheme = SchemeFromKey(ReadIniValue(QStringLiteral("Main"), QStringLiteral("Scheme"), configPath()));
+        questions->Scheme =
+            SchemeFromKey(ReadIniValue(QStringLiteral("Main"), QStringLiteral("Scheme"), configPath()));
     if (Result opened = window->OpenGame(); !opened)
         return Result::failure(WithReason(QStringLiteral("無法讀取遊戲內容：") + path, opened.error));
     if (cleaned > 0)

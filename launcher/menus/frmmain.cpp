@@ -53,8 +53,8 @@ frmMain::frmMain() : MenuWindow(QStringLiteral("frmMain"), QStringLiteral("launc
                  QStringLiteral("launcher/btnProgress"), 388, 612, QStringLiteral("我的進度"), 3,
                  [this] { OpenProgress(); });
     AddDigit(QStringLiteral("Label3"), 3, QStringLiteral("launcher/digit3_normal"), 340, 634);
-    m_scheme = AddBigButton(QStringLiteral("SchemeFrame"), QStringLiteral("btnScheme"), SchemeArt(SchemeWanted()),
-                            716, 630, QString(), 4, [this] { ToggleScheme(); });
+    m_scheme = AddBigButton(QStringLiteral("SchemeFrame"), QStringLiteral("btnScheme"),
+                            SchemeArt(SchemeWanted()), 716, 630, QString(), 4, [this] { ToggleScheme(); });
     AddDigit(QStringLiteral("Label4"), 4, QStringLiteral("launcher/digit4_normal"), 668, 634);
     ShowScheme();
     lblDrag->lower();

@@ -1,9 +1,9 @@
 #include "play/frmexporting.h"
 
 #include "play/frmshowswf.h"
+#include "preparation/launcherstate.h"
 #include "preparation/musicchoice.h"
 #include "preparation/schemechoice.h"
-#include "preparation/launcherstate.h"
 #include "progress/roundkeeper.h"
 #include "ui/messages.h"
 

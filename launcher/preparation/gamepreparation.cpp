@@ -314,8 +314,9 @@ bool GamePreparation::WriteGame2Or3Xml(int game, const QString& D, Voice voice, 
         questions.append({game == 2 ? 10 : 15, F2, LookupCodes(F2), QStringLiteral("content/") + A});
         StepProgress();
     }
-    return WriteXml(D, TypingXml::QuestionList(TypingXml::Writer::Launcher, game, m_withMusic, questions, m_scheme),
-                    reason);
+    return WriteXml(
+        D, TypingXml::QuestionList(TypingXml::Writer::Launcher, game, m_withMusic, questions, m_scheme),
+        reason);
 }
 
 bool GamePreparation::WriteGame4Xml(const QString& D, QString& reason)
@@ -391,7 +392,8 @@ QString GamePreparation::LookupCodes(const QString& text)
     if (!CodeDb)
         return QString();
     if (m_scheme == InputScheme::Quick)
-        return LookupQuickCodes(*CodeDb, text, QStringLiteral("|"), DbKind == 1 ? CharAnswerLength : PhraseAnswerLength)
+        return LookupQuickCodes(*CodeDb, text, QStringLiteral("|"),
+                                DbKind == 1 ? CharAnswerLength : PhraseAnswerLength)
             .codes;
     const QString table = DbKind == 1 ? QStringLiteral("Char") : QStringLiteral("Phrase");
     return LookupCodeText(*CodeDb, table, text, QStringLiteral("|"));

@@ -257,7 +257,8 @@ private slots:
         QTest::addColumn<QStringList>("texts");
         QTest::addColumn<QStringList>("quick");
         QTest::newRow("game 2: first and last letters of each character's codes")
-            << 2 << QStringList{u"我"_s, u"倉"_s, u"頡"_s, u"一"_s} << QStringList{u"hi"_s, u"or"_s, u"gc"_s, u"m"_s};
+            << 2 << QStringList{u"我"_s, u"倉"_s, u"頡"_s, u"一"_s}
+            << QStringList{u"hi"_s, u"or"_s, u"gc"_s, u"m"_s};
         QTest::newRow("game 3: the characters' Quick codes in a row")
             << 3 << QStringList{u"倉頡"_s, u"我們"_s, u"倉頡"_s, u"我們"_s}
             << QStringList{u"orgc"_s, u"hion"_s, u"orgc"_s, u"hion"_s};
@@ -327,7 +328,8 @@ private slots:
         QCOMPARE(opened->Document().Scheme, InputScheme::Cangjie);
         QCOMPARE(opened->Document().QuestionSlots.at(0).Ans, cangjieAnswer);
         QVERIFY(WriteProjectArchive(archivePath()));
-        QCOMPARE(ReadIniValue(u"Main"_s, u"Scheme"_s, EditorState.WorkFolder + u"config.ini"_s), u"cangjie"_s);
+        QCOMPARE(ReadIniValue(u"Main"_s, u"Scheme"_s, EditorState.WorkFolder + u"config.ini"_s),
+                 u"cangjie"_s);
     }
 
     void missingAnswerFileReadsAsEmpty()

@@ -287,7 +287,8 @@ void tst_gamepreparation::quickSchemeAsksForQuickCodes()
     for (int i = 0; i < 20; ++i) {
         if (game == 2) {
             texts << chars.at(i);
-            expected.insert(chars.at(i), i == 0 ? quick.value(chars.at(0)) + u"|m"_s : quick.value(chars.at(i)));
+            expected.insert(chars.at(i),
+                            i == 0 ? quick.value(chars.at(0)) + u"|m"_s : quick.value(chars.at(i)));
         } else {
             const QString phrase = chars.at(i) + chars.at(i + 1);
             texts << phrase;

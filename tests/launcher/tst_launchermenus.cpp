@@ -5,8 +5,8 @@
 #include "menus/frmsetlang.h"
 #include "play/frmexporting.h"
 #include "play/frmshowswf.h"
-#include "player/movieplayer.h"
 #include "play/launchgame.h"
+#include "player/movieplayer.h"
 #include "preparation/launcherstate.h"
 #include "preparation/musicchoice.h"
 #include "preparation/schemechoice.h"
@@ -21,8 +21,8 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QProgressBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
