@@ -312,14 +312,14 @@ void TestGameMovies::schemeOnTheStartScreenAndAfterAWrongAnswer_data()
     QTest::addColumn<QString>("scheme");
     QTest::addColumn<QString>("wrongLine");
     QTest::newRow("game2_quick_named_and_right_quick_code_shown")
-        << 2 << u"\t<game scheme=\"quick\"/>"_s << u"<question time=\"20\" qn=\"我\" ans=\"hi\"/>"_s << u"hq\n"_s
-        << u"速成"_s << u"「hq」不對！速成碼是 hi"_s;
+        << 2 << u"\t<game scheme=\"quick\"/>"_s << u"<question time=\"20\" qn=\"我\" ans=\"hi\"/>"_s
+        << u"hq\n"_s << u"速成"_s << u"「hq」不對！速成碼是 hi"_s;
     QTest::newRow("game3_quick_named_and_right_quick_code_shown")
         << 3 << u"   <game scheme=\"quick\"/>"_s << u"<question time=\"20\" qn=\"倉頡\" ans=\"orgc\" />"_s
         << u"oigc\n"_s << u"速成"_s << u"「oigc」不對！速成碼是 orgc"_s;
     QTest::newRow("game2_without_scheme_is_cangjie")
-        << 2 << u"\t<game/>"_s << u"<question time=\"20\" qn=\"我\" ans=\"hqi\"/>"_s << u"hi\n"_s
-        << u"倉頡"_s << u"「hi」不對！倉頡碼是 hqi"_s;
+        << 2 << u"\t<game/>"_s << u"<question time=\"20\" qn=\"我\" ans=\"hqi\"/>"_s << u"hi\n"_s << u"倉頡"_s
+        << u"「hi」不對！倉頡碼是 hqi"_s;
 }
 
 // The start screen names the scheme whose codes the game asks for, and a wrong answer shows the right
@@ -350,8 +350,9 @@ void TestGameMovies::schemeOnTheStartScreenAndAfterAWrongAnswer()
     QVERIFY(waitFor([](const QJsonObject& s) { return s.value(u"wrong"_s).toInt() == 1; }));
     QString shown;
     QVERIFY(waitFor([&](const QJsonObject&) {
-        shown = m_player->evaluateJavaScript(u"(document.getElementById('wrongLine') || {}).textContent || ''"_s)
-                    .toString();
+        shown =
+            m_player->evaluateJavaScript(u"(document.getElementById('wrongLine') || {}).textContent || ''"_s)
+                .toString();
         return !shown.isEmpty();
     }));
     QVERIFY2(shown.startsWith(wrongLine), qPrintable(shown));
