@@ -117,12 +117,16 @@ QString Escape(const QString& value)
     return escaped;
 }
 
-QString QuestionList(Writer writer, int game, bool hasBgm, const QList<Question>& questions)
+QString QuestionList(Writer writer, int game, bool hasBgm, const QList<Question>& questions,
+                     InputScheme scheme)
 {
     const QString closing = SpaceBeforeClosing(writer, game) ? QStringLiteral(" />") : QStringLiteral("/>");
     QStringList lines;
     lines << kDeclaration << QStringLiteral("<typing>");
-    lines << LevelOne(writer) + QStringLiteral("<game") + MusicAttributes(writer, hasBgm) + QStringLiteral("/>");
+    const QString schemeAttribute =
+        scheme == InputScheme::Quick ? Attribute(QLatin1String("scheme"), SchemeKey(scheme)) : QString();
+    lines << LevelOne(writer) + QStringLiteral("<game") + schemeAttribute + MusicAttributes(writer, hasBgm) +
+                 QStringLiteral("/>");
     lines << LevelOne(writer) + QStringLiteral("<questions total_que=\"%1\">").arg(questions.size());
     for (const Question& q : questions) {
         QString line = LevelTwo(writer) + QStringLiteral("<question");

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/inputscheme.h"
+
 #include <QList>
 #include <QString>
 
@@ -37,8 +39,10 @@ QString Escape(const QString& value);
 // The question-list document of games 1 to 4. The game number decides how question lines close:
 // the editor writes " />" for game 1 and "/>" for games 2 to 4, the launcher " />" for games 1 to 3
 // and "/>" for game 4. With music the game element carries bgm="bgm.mp3" and vol="100" (the editor) or
-// vol="30" (the launcher's quiet tune).
-QString QuestionList(Writer writer, int game, bool hasBgm, const QList<Question>& questions);
+// vol="30" (the launcher's quiet tune). A game asking for Quick codes says so with scheme="quick" on the
+// game element; a Cangjie game's element stays as it always was, which every reader takes for Cangjie.
+QString QuestionList(Writer writer, int game, bool hasBgm, const QList<Question>& questions,
+                     InputScheme scheme = InputScheme::Cangjie);
 
 // The passage document of game 5: the root game element names the background picture; the passage
 // keeps its line breaks as CR LF. Music as in QuestionList.

@@ -1,6 +1,7 @@
 #include "codelookup.h"
 
 #include "clssqldb.h"
+#include "core/inputscheme.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -48,4 +49,24 @@ CodeLookupResult LookupCodes(clsSqlDb& db, const QString& table, const QString& 
 QString LookupCodeText(clsSqlDb& db, const QString& table, const QString& text, const QString& separator)
 {
     return LookupCodes(db, table, text, separator).codes;
+}
+
+CodeLookupResult LookupQuickCodes(clsSqlDb& db, const QString& text, const QString& separator, int maxLength)
+{
+    CodeLookupResult result;
+    QList<QStringList> perCharacter;
+    const QList<uint> points = text.toUcs4();
+    for (const uint point : points) {
+        const char32_t one = point;
+        const CodeLookupResult found =
+            LookupCodes(db, QStringLiteral("Char"), QString::fromUcs4(&one, 1), QStringLiteral(","));
+        if (!found.ok)
+            return found;
+        const QStringList quick = QuickCodes(found.codes.split(QLatin1Char(','), Qt::SkipEmptyParts));
+        if (quick.isEmpty())
+            return result;
+        perCharacter.append(quick);
+    }
+    result.codes = PhraseQuickCodes(perCharacter, maxLength).join(separator);
+    return result;
 }

@@ -26,3 +26,8 @@ CodeLookupResult LookupCodes(clsSqlDb& db, const QString& table, const QString& 
 // The SQL of the lookup for a table ("Char" or "Phrase"), empty for any other name. Table names
 // cannot be bound, so only these two ever reach the query text.
 QString CodeLookupSql(const QString& table);
+
+// The Quick codes of a character or a phrase from the Cangjie codes of its characters in the character
+// table ("Char") of db, joined by `separator` (see PhraseQuickCodes; maxLength bounds the joined codes).
+// Empty when any character has no row; ok false, as LookupCodes, when the database cannot be read.
+CodeLookupResult LookupQuickCodes(clsSqlDb& db, const QString& text, const QString& separator, int maxLength);

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/inputscheme.h"
 #include "core/result.h"
 #include "document/questionslotfiles.h"
 
@@ -76,6 +77,9 @@ public:
     explicit QuestionDocument(int game);
 
     QuestionSlotList QuestionSlots;
+    // Whose codes the answers of games 2 and 3 are; kept in the project's config.ini, not in the
+    // content folder.
+    InputScheme Scheme = InputScheme::Cangjie;
     // Games 2 and 3 keep input codes beside each question.
     bool HasAnswers() const { return Game() != 4; }
     // The recording of slot n (from 1) in the content folder.

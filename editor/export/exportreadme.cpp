@@ -5,8 +5,9 @@
 #include <QStringList>
 
 // What a teacher or learner who finds the folder needs: how to start it, in Chinese and in English.
-QString ExportReadme(int game, const QString& package)
+QString ExportReadme(int game, const QString& package, InputScheme scheme)
 {
+    const bool quick = scheme == InputScheme::Quick && (game == 2 || game == 3);
     const QString program = GameProgramName(game);
     const bool keyGame = game >= 1 && game <= 3;
     QStringList lines;
@@ -23,7 +24,10 @@ QString ExportReadme(int game, const QString& package)
     else
         lines << QStringLiteral("3. 遊戲先播放開場動畫，然後逐題作答，最後顯示成績。");
     if (keyGame)
-        lines << QStringLiteral("   作答時請先關閉中文輸入法，直接按英文字母鍵輸入倉頡碼。");
+        lines << (quick ? QStringLiteral("   "
+                                         "作答時請先關閉中文輸入法，直接按英文字母鍵輸入速成碼（每個倉頡碼的"
+                                         "首尾兩個字母）。")
+                        : QStringLiteral("   作答時請先關閉中文輸入法，直接按英文字母鍵輸入倉頡碼。"));
     else if (game == 4)
         lines << QStringLiteral("   作答時請開啟倉頡輸入法，把整句打出來。");
     lines << QStringLiteral("4. 按 Esc 鍵或「離開」按鈕即可離開遊戲。");
@@ -61,8 +65,12 @@ QString ExportReadme(int game, const QString& package)
         lines << QStringLiteral("3. The game plays its opening, asks its questions one by one, then shows "
                                 "the result.");
     if (keyGame)
-        lines << QStringLiteral("   Switch the Chinese input method off and type the Cangjie codes with the "
-                                "letter keys.");
+        lines << (quick
+                      ? QStringLiteral("   Switch the Chinese input method off and type the Quick codes (the "
+                                       "first and last letters of each Cangjie code) with the letter keys.")
+                      : QStringLiteral(
+                            "   Switch the Chinese input method off and type the Cangjie codes with "
+                            "the letter keys."));
     else if (game == 4)
         lines << QStringLiteral("   Switch the Cangjie input method on and type each sentence.");
     lines << QStringLiteral("4. Press Esc or the \"離開\" (Leave) button to leave the game.");

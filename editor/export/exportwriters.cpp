@@ -111,8 +111,8 @@ Result FinishFolder(int game, const ExportSources& sources, bool hasBgm, const Q
         if (Result r = Copy(sources.BgmPath, folder + QStringLiteral("data/bgm.mp3")); !r)
             return r;
     }
-    return WriteDocument(ExportReadme(game, ScormPackageName(folder)), folder + QStringLiteral("README.txt"),
-                         QStringLiteral("說明檔"));
+    return WriteDocument(ExportReadme(game, ScormPackageName(folder), sources.Scheme),
+                         folder + QStringLiteral("README.txt"), QStringLiteral("說明檔"));
 }
 
 // The plan of games 1 to 4: folders, movies, program, one maker per written question in order (each
@@ -148,7 +148,8 @@ Result ExportQuestionList(int game, const ExportSources& sources, const QList<Qu
         questions << question;
         bar.Advance();
     }
-    const QString document = TypingXml::QuestionList(TypingXml::Writer::Editor, game, hasBgm, questions);
+    const QString document =
+        TypingXml::QuestionList(TypingXml::Writer::Editor, game, hasBgm, questions, sources.Scheme);
     if (Result r = WriteGameData(document, folder + QStringLiteral("data/typing.xml")); !r)
         return r;
     if (Result r = FinishFolder(game, sources, hasBgm, folder); !r)
@@ -285,8 +286,11 @@ Result Export(const GameDocument& document, const QString& folder, const ExportP
     sources.TimeLimit = document.TimeLimit;
     if (const auto* parts = dynamic_cast<const PartsDocument*>(&document))
         return ExportParts(sources, parts->PartSelected, folder, progress);
-    if (const auto* questions = dynamic_cast<const QuestionDocument*>(&document))
+    if (const auto* questions = dynamic_cast<const QuestionDocument*>(&document)) {
+        if (questions->HasAnswers())
+            sources.Scheme = questions->Scheme;
         return ExportSlots(document.Game(), sources, questions->QuestionSlots, folder, progress);
+    }
     if (const auto* passage = dynamic_cast<const PassageDocument*>(&document))
         return ExportPassage(sources, passage->Passage, folder, progress);
     return Result::failure(QStringLiteral("這個遊戲沒有匯出功能。"));

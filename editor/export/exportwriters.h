@@ -26,6 +26,8 @@ struct ExportSources
     QString BgmPath;
     // Written on every question of games 1 to 4.
     int TimeLimit = 0;
+    // Whose codes the answers of games 2 and 3 are: the game's data file and README name it.
+    InputScheme Scheme = InputScheme::Cangjie;
 };
 
 // The standalone game program of a game: "typing02", with ".exe" on Windows.
@@ -36,7 +38,8 @@ bool SlotQualifies(int game, const QuestionSlot& slot);
 
 // The README.txt of an exported folder: how to start the game, play it in a browser and upload its
 // learning-platform package (named package), in Chinese and English.
-QString ExportReadme(int game, const QString& package);
+// The codes asked for are the scheme's (games 2 and 3).
+QString ExportReadme(int game, const QString& package, InputScheme scheme = InputScheme::Cangjie);
 
 // Game 1: the selected part pictures (flags in the ascending order of the template's pictures).
 Result ExportParts(const ExportSources& sources, const QList<bool>& partSelected, const QString& folder,

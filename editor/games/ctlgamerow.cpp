@@ -136,7 +136,10 @@ void ctlGameRow::Init(int in_ID, const QString& in_Text, const QString& in_Ans)
     if (!m_kind.database.isEmpty()) {
         // Every binding gets a connection of its own, replacing the previous one.
         m_db = std::make_unique<clsSqlDb>();
-        const QString path = m_appFolder + QStringLiteral("data/") + m_kind.database;
+        // Quick codes of characters and phrases alike follow from the characters' Cangjie codes.
+        const QString database =
+            m_scheme == InputScheme::Quick ? QStringLiteral("lum_char.db") : m_kind.database;
+        const QString path = m_appFolder + QStringLiteral("data/") + database;
         m_dbPath = path;
         // A database that failed to open reports itself once, not once for each of the ten rows;
         // the rows then tell the reason when a lookup is needed.
@@ -183,6 +186,16 @@ bool ctlGameRow::FindCodes(const QString& text, QString* codes, QString* reason)
                   m_dbPath;
         return false;
     }
+    if (m_scheme == InputScheme::Quick) {
+        const CodeLookupResult found =
+            LookupQuickCodes(*m_db, text, QStringLiteral(","), m_kind.ansMaxLength);
+        if (!found.ok) {
+            *reason = found.error;
+            return false;
+        }
+        *codes = found.codes;
+        return true;
+    }
     clsSqlDb::ResultSet rs = m_db->Exec(m_lookupSql, {text});
     if (rs.ErrorNumber() != 0) {
         *reason = QStringLiteral("Error: %1\r\n%2").arg(rs.ErrorNumber()).arg(rs.ErrorText());
@@ -208,8 +221,10 @@ void ctlGameRow::TxtChange(const QString&, const QString& newText)
             txtAns->SetText(codes);
         } else {
             // The answer is left as it stands: an empty one would look like "no codes".
-            ShowMessage(window(), AppTitle, QStringLiteral("未能查出「%1」的倉頡碼，答案沒有更改。").arg(newText),
-                        QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton, reason);
+            ShowMessage(
+                window(), AppTitle,
+                QStringLiteral("未能查出「%1」的%2，答案沒有更改。").arg(newText, SchemeCodeName(m_scheme)),
+                QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton, reason);
         }
     }
     emit Changed();

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/inputscheme.h"
+
 #include <QString>
 #include <QWidget>
 #include <memory>
@@ -47,14 +49,18 @@ public:
     // Where the row finds its code database (appFolder + "data/…") and keeps the slot's recordings
     // (contentFolder); set before Init.
     void SetFolders(const QString& appFolder, const QString& contentFolder);
+    // Whose codes the answer box is filled with; set before Init (Quick looks in the character database
+    // whatever the game).
+    void SetScheme(InputScheme scheme) { m_scheme = scheme; }
+    InputScheme Scheme() const { return m_scheme; }
     // Binds the row to slot in_ID and shows it; games 2 and 3 connect a new code-database connection.
     void Init(int in_ID, const QString& in_Text, const QString& in_Ans = QString());
     // What a click on Stop does: ends the recording (saving and converting it) or the playback.
     void StopClick();
     void SetRecButtons(RecMode mode, bool exists = false);
 
-    // The codes of text from the row's database joined with ","; false with the reason when the
-    // lookup itself failed (no connection, damaged database), which must not clear an answer.
+    // The codes of text in the row's scheme from its database joined with ","; false with the reason when
+    // the lookup itself failed (no connection, damaged database), which must not clear an answer.
     bool FindCodes(const QString& text, QString* codes, QString* reason);
 
     bool HasAnswer() const { return txtAns != nullptr; }
@@ -108,6 +114,7 @@ private:
     std::unique_ptr<clsSqlDb> m_db;
     QString m_dbPath;
     QString m_lookupSql;
+    InputScheme m_scheme = InputScheme::Cangjie;
 };
 
 // A character and its input codes.

@@ -2,6 +2,12 @@
 
 #include "document/editorstate.h"
 #include "games/ctlgamerow.h"
+#include "ui/messages.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QRadioButton>
 
 frmQuestionGame::frmQuestionGame(int game, const std::function<ctlGameRow*(QWidget*)>& makeRow)
     : GameWindow(std::make_unique<QuestionDocument>(game))
@@ -14,6 +20,83 @@ frmQuestionGame::frmQuestionGame(int game, const std::function<ctlGameRow*(QWidg
         connect(row, &ctlGameRow::StopAll, this, &frmQuestionGame::StopAudio);
         m_rows[k] = row;
     }
+    if (Document().HasAnswers()) {
+        // In the bottom strip between the paging and the music buttons.
+        auto* choice = new QWidget(this);
+        choice->setObjectName(QStringLiteral("SchemeChoice"));
+        choice->setGeometry(340, 693, 264, 40);
+        auto* layout = new QHBoxLayout(choice);
+        layout->setContentsMargins(8, 0, 8, 0);
+        layout->setSpacing(10);
+        QFont font = choice->font();
+        font.setPixelSize(18);
+        choice->setFont(font);
+        auto* caption = new QLabel(QStringLiteral("答案用："), choice);
+        caption->setObjectName(QStringLiteral("lblScheme"));
+        m_cangjie = new QRadioButton(SchemeCodeName(InputScheme::Cangjie), choice);
+        m_cangjie->setObjectName(QStringLiteral("optCangjie"));
+        m_quick = new QRadioButton(SchemeCodeName(InputScheme::Quick), choice);
+        m_quick->setObjectName(QStringLiteral("optQuick"));
+        m_quick->setToolTip(QStringLiteral("速成碼：每個倉頡碼的第一個和最後一個字母"));
+        auto* group = new QButtonGroup(choice);
+        group->addButton(m_cangjie);
+        group->addButton(m_quick);
+        layout->addWidget(caption);
+        layout->addWidget(m_cangjie);
+        layout->addWidget(m_quick);
+        layout->addStretch();
+        m_cangjie->setChecked(true);
+        connect(m_cangjie, &QRadioButton::clicked, this, [this] { SetScheme(InputScheme::Cangjie); });
+        connect(m_quick, &QRadioButton::clicked, this, [this] { SetScheme(InputScheme::Quick); });
+    }
+}
+
+QRadioButton* frmQuestionGame::SchemeButton(InputScheme scheme) const
+{
+    return scheme == InputScheme::Quick ? m_quick : m_cangjie;
+}
+
+void frmQuestionGame::ShowScheme()
+{
+    if (!m_cangjie)
+        return;
+    const QSignalBlocker blockCangjie(m_cangjie);
+    const QSignalBlocker blockQuick(m_quick);
+    SchemeButton(Document().Scheme)->setChecked(true);
+}
+
+void frmQuestionGame::SetScheme(InputScheme scheme)
+{
+    QuestionDocument& document = Document();
+    if (!document.HasAnswers() || document.Scheme == scheme) {
+        ShowScheme();
+        return;
+    }
+    document.Scheme = scheme;
+    // The rows connect to the scheme's database; the first one then looks up every slot.
+    RefreshGame();
+    ctlGameRow* finder = m_rows.front();
+    QString firstFailure;
+    QString failedText;
+    for (QuestionSlot& slot : document.QuestionSlots) {
+        if (slot.Text.isEmpty())
+            continue;
+        QString codes;
+        QString reason;
+        if (finder->FindCodes(slot.Text, &codes, &reason)) {
+            slot.Ans = codes;
+        } else if (firstFailure.isEmpty()) {
+            firstFailure = reason;
+            failedText = slot.Text;
+        }
+    }
+    RefreshGame();
+    ContentChanged();
+    if (!firstFailure.isEmpty())
+        ShowMessage(
+            this, AppTitle,
+            QStringLiteral("未能查出「%1」的%2，答案沒有更改。").arg(failedText, SchemeCodeName(scheme)),
+            QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton, firstFailure);
 }
 
 void frmQuestionGame::RowChanged(int k)
@@ -59,8 +142,10 @@ void frmQuestionGame::RefreshGame()
         const QuestionSlot& slot = document.QuestionSlots.at(n - 1);
         // The row is told where its database and its recordings lie.
         m_rows.at(k)->SetFolders(EditorState.AppFolder, document.GameFolder);
+        m_rows.at(k)->SetScheme(document.Scheme);
         m_rows.at(k)->Init(n, slot.Text, slot.Ans);
     }
+    ShowScheme();
     GameWindow::RefreshGame();
     IsFilling = false;
 }

@@ -3,6 +3,7 @@
 
 #include <array>
 
+class QRadioButton;
 class ctlGameRow;
 
 // The window of games 2, 3 and 4: 50 question slots shown ten at a time in question rows. Every
@@ -26,6 +27,12 @@ public:
     bool HasAnswers() const { return Document().HasAnswers(); }
     ctlGameRow* Row(int k) const { return m_rows.at(k); }
 
+    // Games 2 and 3: switches the project to scheme and looks every question's answer up again in it.
+    // A question whose lookup fails keeps its answer, and the first reason is shown once.
+    void SetScheme(InputScheme scheme);
+    // The choice of scheme the teacher sees (games 2 and 3; none in game 4).
+    QRadioButton* SchemeButton(InputScheme scheme) const;
+
     // The 50 slots the rows show and edit.
     QuestionDocument& Document() { return static_cast<QuestionDocument&>(GameWindow::Document()); }
     const QuestionDocument& Document() const
@@ -39,6 +46,9 @@ protected:
 
 private:
     void RowChanged(int k);
+    void ShowScheme();
 
     std::array<ctlGameRow*, RowCount> m_rows{};
+    QRadioButton* m_cangjie = nullptr;
+    QRadioButton* m_quick = nullptr;
 };

@@ -101,6 +101,15 @@ Result WriteProjectArchive(const QString& path)
     if (!WriteIniValue(QStringLiteral("Main"), QStringLiteral("Game"), QString::number(window->Game()),
                        configPath()))
         return Result::failure(QStringLiteral("無法寫入設定檔：") + configPath());
+    if (const auto* questions = dynamic_cast<const QuestionDocument*>(&window->Document());
+        questions && questions->HasAnswers()) {
+        // A Cangjie project's config.ini stays as it always was, unless it named a scheme already.
+        const QString named = ReadIniValue(QStringLiteral("Main"), QStringLiteral("Scheme"), configPath());
+        if ((questions->Scheme != InputScheme::Cangjie || !named.isEmpty()) &&
+            !WriteIniValue(QStringLiteral("Main"), QStringLiteral("Scheme"), SchemeKey(questions->Scheme),
+                           configPath()))
+            return Result::failure(QStringLiteral("無法寫入設定檔：") + configPath());
+    }
     if (Result saved = window->SaveGame(path); !saved)
         return Result::failure(WithReason(QStringLiteral("無法寫入檔案：") + path, saved.error));
     return Result::success();
@@ -136,6 +145,10 @@ Result ReadProjectArchive(const QString& path)
     QPointer<GameWindow> window = LoadGameWindow(value.toInt());
     if (!window)
         return Result::failure(QStringLiteral("無法讀取遊戲內容：") + path);
+    // Projects saved before the scheme was kept name none: they are Cangjie.
+    if (auto* questions = dynamic_cast<QuestionDocument*>(&window->Document()))
+        questions->Scheme =
+            SchemeFromKey(ReadIniValue(QStringLiteral("Main"), QStringLiteral("Scheme"), configPath()));
     if (Result opened = window->OpenGame(); !opened)
         return Result::failure(WithReason(QStringLiteral("無法讀取遊戲內容：") + path, opened.error));
     if (cleaned > 0)

@@ -1,17 +1,28 @@
 #include "menus/frmmain.h"
 
 #include "core/modfso.h"
+#include "menus/buttonframe.h"
 #include "menus/frmsetgame.h"
 #include "preparation/launcherstate.h"
+#include "preparation/schemechoice.h"
 #include "progress/frmprogress.h"
 #include "shell/startup.h"
+#include "ui/hotbutton.h"
 #include "ui/messages.h"
+
+#include <lumart.h>
 
 #include <QProcess>
 
 namespace {
 frmMain* loadedMain = nullptr;
+
+QString SchemeArt(InputScheme scheme)
+{
+    return scheme == InputScheme::Quick ? QStringLiteral("launcher/btnSchemeQuick")
+                                        : QStringLiteral("launcher/btnSchemeCangjie");
 }
+} // namespace
 
 void StartEditor(QWidget* owner)
 {
@@ -41,6 +52,10 @@ frmMain::frmMain() : MenuWindow(QStringLiteral("frmMain"), QStringLiteral("launc
                  QStringLiteral("launcher/btnProgress"), 388, 612, QStringLiteral("我的進度"), 3,
                  [this] { OpenProgress(); });
     AddDigit(QStringLiteral("Label3"), 3, QStringLiteral("launcher/digit3_normal"), 340, 634);
+    m_scheme = AddBigButton(QStringLiteral("SchemeFrame"), QStringLiteral("btnScheme"),
+                            SchemeArt(SchemeWanted()), 716, 630, QString(), 4, [this] { ToggleScheme(); });
+    AddDigit(QStringLiteral("Label4"), 4, QStringLiteral("launcher/digit4_normal"), 668, 634);
+    ShowScheme();
     lblDrag->lower();
 }
 
@@ -68,6 +83,22 @@ void frmMain::OpenProgress()
     if (loadedMain == this)
         loadedMain = nullptr;
     Unload();
+}
+
+void frmMain::ToggleScheme()
+{
+    SetSchemeWanted(SchemeWanted() == InputScheme::Quick ? InputScheme::Cangjie : InputScheme::Quick);
+    ShowScheme();
+}
+
+// The switch shows the scheme games 2 and 3 ask for now; its tooltip says what a press does.
+void frmMain::ShowScheme()
+{
+    const InputScheme scheme = SchemeWanted();
+    HotButton* button = m_scheme->Button();
+    button->SetPictures(ArtPath(SchemeArt(scheme)));
+    const InputScheme other = scheme == InputScheme::Quick ? InputScheme::Cangjie : InputScheme::Quick;
+    button->setToolTip(QStringLiteral("遊戲 2、3 改用%1碼").arg(SchemeName(other)));
 }
 
 void frmMain::Navigate(NavigateTo where)

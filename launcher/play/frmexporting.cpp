@@ -1,8 +1,9 @@
 #include "play/frmexporting.h"
 
 #include "play/frmshowswf.h"
-#include "preparation/musicchoice.h"
 #include "preparation/launcherstate.h"
+#include "preparation/musicchoice.h"
+#include "preparation/schemechoice.h"
 #include "progress/roundkeeper.h"
 #include "ui/messages.h"
 
@@ -49,6 +50,7 @@ bool frmExporting::PrepareGame()
     if (std::optional<QStringList> due = RoundKeeper::Instance().TakePractice())
         preparation.SetPracticeItems(*due);
     preparation.SetMusic(MusicWanted());
+    preparation.SetScheme(SchemeWanted());
     const PreparationResult result = preparation.PrepareGame(pGame, pLang);
     if (!self)
         return false;

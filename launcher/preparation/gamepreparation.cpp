@@ -14,6 +14,9 @@
 namespace {
 
 constexpr int QuestionsPerGame = 20;
+// As many characters of joined codes as the editor's answer boxes hold: characters, phrases.
+constexpr int CharAnswerLength = 39;
+constexpr int PhraseAnswerLength = 55;
 
 QString GameDataFolder(int game)
 {
@@ -310,7 +313,9 @@ bool GamePreparation::WriteGame2Or3Xml(int game, const QString& D, Voice voice, 
         questions.append({game == 2 ? 10 : 15, F2, LookupCodes(F2), QStringLiteral("content/") + A});
         StepProgress();
     }
-    return WriteXml(D, TypingXml::QuestionList(TypingXml::Writer::Launcher, game, m_withMusic, questions), reason);
+    return WriteXml(
+        D, TypingXml::QuestionList(TypingXml::Writer::Launcher, game, m_withMusic, questions, m_scheme),
+        reason);
 }
 
 bool GamePreparation::WriteGame4Xml(const QString& D, QString& reason)
@@ -357,7 +362,8 @@ bool GamePreparation::WriteGame5Xml(const QString& D, QString& reason)
 bool GamePreparation::OpenCodeDatabase(QString& reason)
 {
     QString file;
-    if (DbKind == 1) {
+    // Quick codes of characters and phrases alike come from the characters' Cangjie codes.
+    if (DbKind == 1 || (DbKind == 2 && m_scheme == InputScheme::Quick)) {
         file = QStringLiteral("data/lum_char.db");
     } else if (DbKind == 2) {
         file = QStringLiteral("data/lum_phrase.db");
@@ -384,6 +390,10 @@ QString GamePreparation::LookupCodes(const QString& text)
 {
     if (!CodeDb)
         return QString();
+    if (m_scheme == InputScheme::Quick)
+        return LookupQuickCodes(*CodeDb, text, QStringLiteral("|"),
+                                DbKind == 1 ? CharAnswerLength : PhraseAnswerLength)
+            .codes;
     const QString table = DbKind == 1 ? QStringLiteral("Char") : QStringLiteral("Phrase");
     return LookupCodeText(*CodeDb, table, text, QStringLiteral("|"));
 }

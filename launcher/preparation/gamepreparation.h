@@ -1,4 +1,5 @@
 #pragma once
+#include "core/inputscheme.h"
 #include "core/result.h"
 #include "preparation/shufflelist.h"
 
@@ -58,12 +59,15 @@ public:
     void SetPracticeItems(const QStringList& dueItems) { m_practice = dueItems; }
     // With music on, each game gets the quiet background tune (data/GameData/bgm.mp3) when installed.
     void SetMusic(bool on) { m_music = on; }
+    // The scheme whose codes games 2 and 3 ask for (Cangjie until set).
+    void SetScheme(InputScheme scheme) { m_scheme = scheme; }
 
     // Fills the question list of game 2..5; false (after the message) when its source is missing.
     bool LoadGameData(int game, QString& reason);
     QStringList QuestionList(int game) const;
 
-    // Every code of the text in the open database, joined by "|".
+    // Every code of the text in the open database, joined by "|": Cangjie codes from the game's own
+    // table, Quick codes from the characters' Cangjie codes.
     QString LookupCodes(const QString& text);
 
 private:
@@ -94,6 +98,7 @@ private:
     int m_maximum = 0;
     std::optional<QStringList> m_practice;
     bool m_music = false;
+    InputScheme m_scheme = InputScheme::Cangjie;
     // Whether the game being prepared has the tune in its data folder.
     bool m_withMusic = false;
 };

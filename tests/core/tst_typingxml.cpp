@@ -77,6 +77,18 @@ private slots:
                       QStringLiteral("\t\t<question time=\"60\" qn=\"天氣很好。\"/>"),
                       QStringLiteral("\t</questions>"), QStringLiteral("</typing>")});
 
+        QTest::newRow("game 3 asking Quick codes names the scheme before the music")
+            << TypingXml::QuestionList(
+                   Writer::Editor, 3, true,
+                   {Question{15, QStringLiteral("倉頡"), QStringLiteral("orgc"), std::nullopt}},
+                   InputScheme::Quick)
+            << Lines({QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>"),
+                      QStringLiteral("<typing>"),
+                      QStringLiteral("\t<game scheme=\"quick\" bgm=\"bgm.mp3\" vol=\"100\"/>"),
+                      QStringLiteral("\t<questions total_que=\"1\">"),
+                      QStringLiteral("\t\t<question time=\"15\" qn=\"倉頡\" ans=\"orgc\"/>"),
+                      QStringLiteral("\t</questions>"), QStringLiteral("</typing>")});
+
         QTest::newRow("no question qualifies")
             << TypingXml::QuestionList(Writer::Editor, 2, false, {})
             << Lines({QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>"),
@@ -132,6 +144,30 @@ private slots:
                     QStringLiteral(
                         "       <question time=\"10\" qn=\"地\" ans=\"gpd\" audio=\"content/\" />"),
                     QStringLiteral("   </questions>"), QStringLiteral("</typing>")});
+
+        QTest::newRow("game 2 asking Quick codes names the scheme")
+            << TypingXml::QuestionList(
+                   Writer::Launcher, 2, false,
+                   {Question{10, QStringLiteral("我"), QStringLiteral("hi"), QStringLiteral("content/")}},
+                   InputScheme::Quick)
+            << Lines(
+                   {QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>"), QStringLiteral("<typing>"),
+                    QStringLiteral("   <game scheme=\"quick\"/>"),
+                    QStringLiteral("   <questions total_que=\"1\">"),
+                    QStringLiteral("       <question time=\"10\" qn=\"我\" ans=\"hi\" audio=\"content/\" />"),
+                    QStringLiteral("   </questions>"), QStringLiteral("</typing>")});
+
+        QTest::newRow("game 2 asking Cangjie codes writes the element as always")
+            << TypingXml::QuestionList(
+                   Writer::Launcher, 2, false,
+                   {Question{10, QStringLiteral("我"), QStringLiteral("hqi"), QStringLiteral("content/")}},
+                   InputScheme::Cangjie)
+            << Lines({QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>"),
+                      QStringLiteral("<typing>"), QStringLiteral("   <game/>"),
+                      QStringLiteral("   <questions total_que=\"1\">"),
+                      QStringLiteral(
+                          "       <question time=\"10\" qn=\"我\" ans=\"hqi\" audio=\"content/\" />"),
+                      QStringLiteral("   </questions>"), QStringLiteral("</typing>")});
 
         QTest::newRow("game 1 closes with a space")
             << TypingXml::QuestionList(

@@ -177,6 +177,36 @@ private slots:
         }
     }
 
+    void wellKnownQuickCodes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("maxLength");
+        QTest::addColumn<QString>("codes");
+        QTest::newRow("我 hqi") << u"我"_s << 39 << u"hi"_s;
+        QTest::newRow("明 ab") << u"明"_s << 39 << u"ab"_s;
+        QTest::newRow("倉 oiar") << u"倉"_s << 39 << u"or"_s;
+        QTest::newRow("頡 grmbc") << u"頡"_s << 39 << u"gc"_s;
+        QTest::newRow("一 m") << u"一"_s << 39 << u"m"_s;
+        QTest::newRow("several codes, x code kept") << u"沉"_s << 39 << u"en,eu,xu"_s;
+        QTest::newRow("phrase 倉頡") << u"倉頡"_s << 55 << u"orgc"_s;
+        QTest::newRow("phrase 我們") << u"我們"_s << 55 << u"hion"_s;
+    }
+
+    // The installed character databases give the Quick codes of both programs.
+    void wellKnownQuickCodes()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, maxLength);
+        QFETCH(QString, codes);
+        for (const QString& folder : {LauncherData, EditorData}) {
+            clsSqlDb db;
+            QVERIFY(db.ConnectDB(folder + QStringLiteral("lum_char.db")));
+            const CodeLookupResult found = LookupQuickCodes(db, text, QStringLiteral(","), maxLength);
+            QVERIFY(found.ok);
+            QCOMPARE(found.codes, codes);
+        }
+    }
+
     void charactersHaveTheirTableCodesInTableOrder()
     {
         // Per character, its non-"z" codes of the table, once each, in the table's order.

@@ -33,7 +33,13 @@ private slots:
                                    {QStringLiteral("a'b"), QStringLiteral("qq")},
                                    {QStringLiteral("a\\b"), QStringLiteral("rr")},
                                    {QStringLiteral("100%"), QStringLiteral("pp")},
-                                   {QStringLiteral("日日"), QStringLiteral("aa")}});
+                                   {QStringLiteral("日日"), QStringLiteral("aa")},
+                                   {QStringLiteral("我"), QStringLiteral("hqi")},
+                                   {QStringLiteral("明"), QStringLiteral("ab")},
+                                   {QStringLiteral("倉"), QStringLiteral("oiar")},
+                                   {QStringLiteral("頡"), QStringLiteral("grmbc")},
+                                   {QStringLiteral("一"), QStringLiteral("m")},
+                                   {QStringLiteral("們"), QStringLiteral("oan")}});
         m_phrasePath = WriteFixture(m_dir.path(), QStringLiteral("lum_phrase.db"), QStringLiteral("Phrase"),
                                     {{QStringLiteral("我們"), QStringLiteral("hioan")},
                                      {QStringLiteral("叉燒"), QStringLiteral("eifgu")},
@@ -100,6 +106,47 @@ private slots:
         QVERIFY(charDb.ConnectDB(m_charPath));
         QCOMPARE(LookupCodeText(charDb, QStringLiteral("Char"), QStringLiteral("甲"), separator),
                  QStringLiteral("wl") + separator + QStringLiteral("aa"));
+    }
+
+    void quickLookup_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("separator");
+        QTest::addColumn<int>("maxLength");
+        QTest::addColumn<QString>("codes");
+        const QString comma = QStringLiteral(",");
+        QTest::newRow("first and last letter of three") << u"我"_s << comma << 39 << u"hi"_s;
+        QTest::newRow("two letters stay") << u"明"_s << comma << 39 << u"ab"_s;
+        QTest::newRow("first and last letter of four") << u"倉"_s << comma << 39 << u"or"_s;
+        QTest::newRow("first and last letter of five") << u"頡"_s << comma << 39 << u"gc"_s;
+        QTest::newRow("one letter stays") << u"一"_s << comma << 39 << u"m"_s;
+        QTest::newRow("one letter of a one-letter code") << u"日"_s << comma << 39 << u"a"_s;
+        // ebhn, ebhu, xebhu: the first two give en and eu, the third xu.
+        QTest::newRow("each code in stored order") << u"沉"_s << comma << 39 << u"en,eu,xu"_s;
+        QTest::newRow("joined by bar") << u"沉"_s << u"|"_s << 39 << u"en|eu|xu"_s;
+        // wl, aa: two-letter codes are their own Quick codes.
+        QTest::newRow("duplicates removed, order kept") << u"甲"_s << comma << 39 << u"wl,aa"_s;
+        QTest::newRow("phrase: characters' codes in a row") << u"倉頡"_s << comma << 55 << u"orgc"_s;
+        QTest::newRow("phrase: first character varies slowest")
+            << u"沉明"_s << comma << 55 << u"enab,euab,xuab"_s;
+        QTest::newRow("phrase: as many as fit the answer box") << u"沉明"_s << comma << 9 << u"enab,euab"_s;
+        QTest::newRow("phrase with a character without a row") << u"我乙"_s << comma << 55 << u""_s;
+        QTest::newRow("character without a row") << u"乙"_s << comma << 39 << u""_s;
+        QTest::newRow("empty text") << u""_s << comma << 39 << u""_s;
+    }
+
+    // Quick codes follow from the Cangjie codes of the character table, for characters and phrases alike.
+    void quickLookup()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, separator);
+        QFETCH(int, maxLength);
+        QFETCH(QString, codes);
+        clsSqlDb db;
+        QVERIFY(db.ConnectDB(m_charPath));
+        const CodeLookupResult found = LookupQuickCodes(db, text, separator, maxLength);
+        QVERIFY(found.ok);
+        QCOMPARE(found.codes, codes);
     }
 
     void unconnectedObjectGivesEmptyText()

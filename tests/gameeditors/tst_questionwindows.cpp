@@ -3,6 +3,7 @@
 #include "db/clssqldb.h"
 #include "db/codelookup.h"
 #include "editorfixture.h"
+#include "export/exportwriters.h"
 #include "games/ctlgamerow.h"
 #include "games/frmquestiongame.h"
 #include "modaldriver.h"
@@ -12,6 +13,7 @@
 #include "ui/hotbutton.h"
 
 #include <QLabel>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTimer>
 #ifdef Q_OS_UNIX
@@ -247,6 +249,87 @@ private slots:
             QVERIFY(QFileInfo::exists(EditorState.GameFolder + SlotTextFileName(n)));
             QCOMPARE(QFileInfo::exists(EditorState.GameFolder + SlotAnsFileName(n)), game != 4);
         }
+    }
+
+    void quickSchemeLooksEveryAnswerUpAgainAndTravels_data()
+    {
+        QTest::addColumn<int>("game");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QStringList>("quick");
+        QTest::newRow("game 2: first and last letters of each character's codes")
+            << 2 << QStringList{u"我"_s, u"倉"_s, u"頡"_s, u"一"_s}
+            << QStringList{u"hi"_s, u"or"_s, u"gc"_s, u"m"_s};
+        QTest::newRow("game 3: the characters' Quick codes in a row")
+            << 3 << QStringList{u"倉頡"_s, u"我們"_s, u"倉頡"_s, u"我們"_s}
+            << QStringList{u"orgc"_s, u"hion"_s, u"orgc"_s, u"hion"_s};
+    }
+
+    // The visible choice switches the project to Quick: every answer, on every page, is looked up again;
+    // the export asks for those codes and names the scheme; config.ini keeps it for the next opening.
+    void quickSchemeLooksEveryAnswerUpAgainAndTravels()
+    {
+        QFETCH(int, game);
+        QFETCH(QStringList, texts);
+        QFETCH(QStringList, quick);
+        frmQuestionGame* window = start(game);
+        QRadioButton* cangjie = window->SchemeButton(InputScheme::Cangjie);
+        QRadioButton* quickButton = window->SchemeButton(InputScheme::Quick);
+        QVERIFY(cangjie && quickButton);
+        QVERIFY(cangjie->isVisible() && cangjie->isChecked());
+        QCOMPARE(quickButton->text(), u"速成碼"_s);
+        // Slots 1, 2, 23 and 50: the last two on pages not shown.
+        const QList<int> slotNumbers{1, 2, 23, 50};
+        for (int i = 0; i < slotNumbers.size(); ++i)
+            window->Document().QuestionSlots[slotNumbers.at(i) - 1].Text = texts.at(i);
+        EditorFixture::CommitText(window->Row(0)->txt, texts.at(0));
+        const QString cangjieAnswer = window->Document().QuestionSlots.at(0).Ans;
+        QVERIFY(!cangjieAnswer.isEmpty() && cangjieAnswer != quick.at(0));
+        EditorState.IsDirty = false;
+
+        QTest::mouseClick(quickButton, Qt::LeftButton);
+        QCOMPARE(window->Document().Scheme, InputScheme::Quick);
+        QVERIFY(quickButton->isChecked());
+        for (int i = 0; i < slotNumbers.size(); ++i)
+            QCOMPARE(window->Document().QuestionSlots.at(slotNumbers.at(i) - 1).Ans, quick.at(i));
+        QCOMPARE(window->Row(1)->txtAns->Text(), quick.at(1));
+        QVERIFY(EditorState.IsDirty);
+        // A question typed now is looked up in Quick.
+        EditorFixture::CommitText(window->Row(5)->txt, texts.at(1));
+        QCOMPARE(window->Document().QuestionSlots.at(5).Ans, quick.at(1));
+
+        // The exported game asks for the Quick codes and says it is Quick.
+        const QString exported = m_tmp.path() + u"/export%1"_s.arg(++m_serial);
+        QVERIFY(Export(window->Document(), exported, {}));
+        QString xml;
+        QString error;
+        QVERIFY(ReadTextFile(xml, exported + u"/data/typing.xml"_s, u"UTF-8"_s, error));
+        QVERIFY2(xml.contains(u"\t<game scheme=\"quick\"/>"_s), qPrintable(xml));
+        QStringList answers;
+        for (const QString& line : xml.split(u"\r\n"_s))
+            if (line.contains(u"<question "_s))
+                answers << line.section(u" ans=\""_s, 1).section(u'"', 0, 0);
+        QCOMPARE(answers, (QStringList{quick.at(0), quick.at(1), quick.at(1), quick.at(2), quick.at(3)}));
+
+        // Saved and opened again: still Quick, and the choice shows it.
+        const QString path = archivePath();
+        QVERIFY(WriteProjectArchive(path));
+        QCOMPARE(ReadIniValue(u"Main"_s, u"Scheme"_s, EditorState.WorkFolder + u"config.ini"_s), u"quick"_s);
+        leave(window);
+        QVERIFY(ReadProjectArchive(path));
+        auto* opened = qobject_cast<frmQuestionGame*>(EditorState.CurrentGameWindow.data());
+        QVERIFY(opened);
+        opened->show();
+        QCOMPARE(opened->Document().Scheme, InputScheme::Quick);
+        QVERIFY(opened->SchemeButton(InputScheme::Quick)->isChecked());
+        QCOMPARE(opened->Document().QuestionSlots.at(22).Ans, quick.at(2));
+
+        // Back to Cangjie: the answers are the Cangjie codes again, and config.ini says so.
+        QTest::mouseClick(opened->SchemeButton(InputScheme::Cangjie), Qt::LeftButton);
+        QCOMPARE(opened->Document().Scheme, InputScheme::Cangjie);
+        QCOMPARE(opened->Document().QuestionSlots.at(0).Ans, cangjieAnswer);
+        QVERIFY(WriteProjectArchive(archivePath()));
+        QCOMPARE(ReadIniValue(u"Main"_s, u"Scheme"_s, EditorState.WorkFolder + u"config.ini"_s),
+                 u"cangjie"_s);
     }
 
     void missingAnswerFileReadsAsEmpty()

@@ -108,6 +108,8 @@ private slots:
     void longestPromptsFitTheirBoxes_data();
     void longestPromptsFitTheirBoxes();
     void heldKeyDoesNotStartTheGame();
+    void schemeOnTheStartScreenAndAfterAWrongAnswer_data();
+    void schemeOnTheStartScreenAndAfterAWrongAnswer();
     void inputMethodGuidance_data();
     void answerBoxTakesOnlyTypedText_data();
     void answerBoxTakesOnlyTypedText();
@@ -299,6 +301,62 @@ QStringList TestGameMovies::layoutProblems()
         !m_player->evaluateJavaScript(QStringLiteral("!!document.getElementById('stage')")).toBool())
         out << QStringLiteral("no page");
     return out;
+}
+
+void TestGameMovies::schemeOnTheStartScreenAndAfterAWrongAnswer_data()
+{
+    QTest::addColumn<int>("game");
+    QTest::addColumn<QString>("gameElement");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("wrongTry");
+    QTest::addColumn<QString>("scheme");
+    QTest::addColumn<QString>("wrongLine");
+    QTest::newRow("game2_quick_named_and_right_quick_code_shown")
+        << 2 << u"\t<game scheme=\"quick\"/>"_s << u"<question time=\"20\" qn=\"我\" ans=\"hi\"/>"_s
+        << u"hq\n"_s << u"速成"_s << u"「hq」不對！速成碼是 hi"_s;
+    QTest::newRow("game3_quick_named_and_right_quick_code_shown")
+        << 3 << u"   <game scheme=\"quick\"/>"_s << u"<question time=\"20\" qn=\"倉頡\" ans=\"orgc\" />"_s
+        << u"oigc\n"_s << u"速成"_s << u"「oigc」不對！速成碼是 orgc"_s;
+    QTest::newRow("game2_without_scheme_is_cangjie")
+        << 2 << u"\t<game/>"_s << u"<question time=\"20\" qn=\"我\" ans=\"hqi\"/>"_s << u"hi\n"_s << u"倉頡"_s
+        << u"「hi」不對！倉頡碼是 hqi"_s;
+}
+
+// The start screen names the scheme whose codes the game asks for, and a wrong answer shows the right
+// code in it.
+void TestGameMovies::schemeOnTheStartScreenAndAfterAWrongAnswer()
+{
+    QFETCH(int, game);
+    QFETCH(QString, gameElement);
+    QFETCH(QString, question);
+    QFETCH(QString, wrongTry);
+    QFETCH(QString, scheme);
+    QFETCH(QString, wrongLine);
+    const QString xml = crlf({u"<?xml version=\"1.0\" encoding=\"utf-8\"?>"_s, u"<typing>"_s, gameElement,
+                              u"<questions total_que=\"1\">"_s, question, u"</questions>"_s, u"</typing>"_s});
+    QVERIFY(startGame(game, xml));
+    QVERIFY(waitForScreen(u"start"_s));
+    QCOMPARE(state().value(u"scheme"_s).toString(), scheme == u"速成"_s ? u"quick"_s : u"cangjie"_s);
+    const QString line =
+        m_player->evaluateJavaScript(u"document.getElementById('schemeLine').textContent"_s).toString();
+    QVERIFY2(line.contains(scheme), qPrintable(line));
+    const QString start = m_player->evaluateJavaScript(u"document.body.innerText"_s).toString();
+    QVERIFY2(start.contains(scheme + u"碼"_s), qPrintable(start));
+    VERIFY_FITS();
+    shot(u"game%1-start-%2"_s.arg(game).arg(state().value(u"scheme"_s).toString()));
+    typeKeys(u"\n"_s);
+    QVERIFY(waitForScreen(u"play"_s));
+    typeKeys(wrongTry);
+    QVERIFY(waitFor([](const QJsonObject& s) { return s.value(u"wrong"_s).toInt() == 1; }));
+    QString shown;
+    QVERIFY(waitFor([&](const QJsonObject&) {
+        shown =
+            m_player->evaluateJavaScript(u"(document.getElementById('wrongLine') || {}).textContent || ''"_s)
+                .toString();
+        return !shown.isEmpty();
+    }));
+    QVERIFY2(shown.startsWith(wrongLine), qPrintable(shown));
+    shot(u"game%1-wrong-%2"_s.arg(game).arg(state().value(u"scheme"_s).toString()));
 }
 
 void TestGameMovies::keyGamesPlayToResult_data()

@@ -2,6 +2,7 @@
 #include "preparation/gamepreparation.h"
 #include "preparation/questionsource.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
@@ -79,6 +80,8 @@ private slots:
     void voices();
     void missingPromptIsReportedAndTheGameGoesOn();
     void codesAreJoinedWithBar();
+    void quickSchemeAsksForQuickCodes_data();
+    void quickSchemeAsksForQuickCodes();
     void game2MatchesTheLauncherLineForms();
     void game4NeverOpensADatabase();
     void game5_data();
@@ -253,6 +256,66 @@ void tst_gamepreparation::codesAreJoinedWithBar()
         const int i = chars.indexOf(attribute(line, u"qn"_s));
         const QString expected = i == 0 ? u"c0|alt"_s : (i == 19 ? QString() : u"c%1"_s.arg(i));
         QVERIFY2(line.contains(u" ans=\""_s + expected + u"\" "_s), qPrintable(line));
+    }
+}
+
+void tst_gamepreparation::quickSchemeAsksForQuickCodes_data()
+{
+    QTest::addColumn<int>("game");
+    QTest::addRow("game 2: each character's first and last letters") << 2;
+    QTest::addRow("game 3: the characters' Quick codes in a row, from the character database") << 3;
+}
+
+// With Quick chosen, every question's answer is the first and last letters of its characters' Cangjie
+// codes, and the game element names the scheme; game 3 needs no phrase database for it.
+void tst_gamepreparation::quickSchemeAsksForQuickCodes()
+{
+    QFETCH(int, game);
+    LauncherFixture fx;
+    const QStringList chars = LauncherFixture::characters(21);
+    // Character i: a four-letter code from letter i to letter i+1; the first also has the code "m".
+    QList<CodeRow> rows;
+    QHash<QString, QString> quick;
+    for (int i = 0; i < chars.size(); ++i) {
+        const QChar first(u'a' + i % 26);
+        const QChar last(u'a' + (i + 1) % 26);
+        rows.append({chars.at(i), QString(first) + u"yw"_s + last});
+        quick.insert(chars.at(i), QString(first) + last);
+    }
+    rows.append({chars.at(0), u"m"_s});
+    fx.database(u"lum_char.db"_s, u"Char"_s, rows);
+    QStringList texts;
+    QHash<QString, QString> expected;
+    for (int i = 0; i < 20; ++i) {
+        if (game == 2) {
+            texts << chars.at(i);
+            expected.insert(chars.at(i),
+                            i == 0 ? quick.value(chars.at(0)) + u"|m"_s : quick.value(chars.at(i)));
+        } else {
+            const QString phrase = chars.at(i) + chars.at(i + 1);
+            texts << phrase;
+            const QString tail = quick.value(chars.at(i + 1));
+            expected.insert(phrase, i == 0 ? quick.value(chars.at(0)) + tail + u"|m"_s + tail
+                                           : quick.value(chars.at(i)) + tail);
+        }
+    }
+    fx.questionFile(game, texts);
+    QVERIFY(!QFile::exists(fx.app + u"data/lum_phrase.db"_s));
+
+    Run run;
+    GamePreparation preparation(fx.app, fx.scratch, 3, recordTo(run));
+    preparation.SetScheme(InputScheme::Quick);
+    const PreparationResult result = preparation.PrepareGame(game, Voice::Mute);
+    QVERIFY2(result.ok, qPrintable(result.error));
+    QCOMPARE(run.errors, QStringList());
+    const QByteArray xml = typingXml(fx, result);
+    QVERIFY2(xml.contains("\r\n   <game scheme=\"quick\"/>\r\n"), xml.constData());
+    const QStringList lines = questionLines(xml);
+    QCOMPARE(lines.size(), 20);
+    for (const QString& line : lines) {
+        const QString qn = attribute(line, u"qn"_s);
+        QVERIFY2(expected.contains(qn), qPrintable(line));
+        QCOMPARE(attribute(line, u"ans"_s), expected.value(qn));
     }
 }
 

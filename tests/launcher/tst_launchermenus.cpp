@@ -5,10 +5,11 @@
 #include "menus/frmsetlang.h"
 #include "play/frmexporting.h"
 #include "play/frmshowswf.h"
-#include "player/movieplayer.h"
 #include "play/launchgame.h"
+#include "player/movieplayer.h"
 #include "preparation/launcherstate.h"
 #include "preparation/musicchoice.h"
+#include "preparation/schemechoice.h"
 #include "ui/hotbutton.h"
 
 #include <lumart.h>
@@ -16,11 +17,12 @@
 #include <QApplication>
 #include <QColor>
 #include <QFileInfo>
+#include <QHash>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QProgressBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -110,6 +112,7 @@ private slots:
     void targetPosition_data();
     void targetPosition();
     void musicSwitchIsRememberedAndReachesTheGame();
+    void quickChosenByKeypadIsRememberedAndAskedByGame2();
     void voiceKeysWearTheirCardsColours_data();
     void voiceKeysWearTheirCardsColours();
 
@@ -173,6 +176,8 @@ void tst_launchermenus::controlsAtTheirPlaces_data()
     QTest::addRow("main EditFrame") << u"main"_s << u"EditFrame"_s << QPoint(592, 184);
     QTest::addRow("main btnHelp") << u"main"_s << u"btnHelp"_s << QPoint(939, 27);
     QTest::addRow("main btnExit") << u"main"_s << u"btnExit"_s << QPoint(971, 27);
+    QTest::addRow("main SchemeFrame") << u"main"_s << u"SchemeFrame"_s << QPoint(716, 630);
+    QTest::addRow("main Label4") << u"main"_s << u"Label4"_s << QPoint(668, 634);
     const QPoint games[] = {{120, 176}, {424, 176}, {728, 176}, {272, 433}, {576, 433}};
     const QPoint digits[] = {{192, 352}, {499, 352}, {803, 352}, {344, 608}, {651, 608}};
     for (int i = 0; i < 5; ++i) {
@@ -522,6 +527,73 @@ void tst_launchermenus::musicSwitchIsRememberedAndReachesTheGame()
         QTRY_VERIFY(!frmShowSwf::Instance());
         w = frmSetGame::Instance();
     }
+}
+
+// Keypad 4 on the main menu switches games 2 and 3 to Quick; the choice outlives the window and the next
+// game 2 asks, for each character, the first and last letters of its Cangjie codes.
+void tst_launchermenus::quickChosenByKeypadIsRememberedAndAskedByGame2()
+{
+    QVERIFY(LauncherSettingsPath().startsWith(m_config.path()));
+    SetSchemeWanted(InputScheme::Cangjie);
+    MenuWindow* w = open(u"main"_s);
+    QVERIFY(w);
+    auto* scheme = w->findChild<ButtonFrame*>(u"SchemeFrame"_s);
+    QVERIFY(scheme && scheme->isVisible());
+    QCOMPARE(scheme->Button()->toolTip(), u"遊戲 2、3 改用速成碼"_s);
+    const QImage cangjiePicture = scheme->Button()->PictureNormal().toImage();
+    QVERIFY(!cangjiePicture.isNull());
+
+    tapKey(w, Qt::Key_4);
+    QTRY_COMPARE(SchemeWanted(), InputScheme::Quick);
+    QCOMPARE(scheme->Button()->toolTip(), u"遊戲 2、3 改用倉頡碼"_s);
+    QVERIFY(scheme->Button()->PictureNormal().toImage() != cangjiePicture);
+    QVERIFY(w->isVisible());
+
+    // A new window shows the remembered choice.
+    w->Unload();
+    QTRY_VERIFY(!frmMain::Instance());
+    w = open(u"main"_s);
+    QVERIFY(w);
+    QCOMPARE(w->findChild<ButtonFrame*>(u"SchemeFrame"_s)->Button()->toolTip(), u"遊戲 2、3 改用倉頡碼"_s);
+
+    // Character i has the code letter i, "q", "k", letter i+1.
+    const QStringList chars = LauncherFixture::characters(20);
+    QList<CodeRow> rows;
+    QHash<QString, QString> quick;
+    for (int i = 0; i < chars.size(); ++i) {
+        const QChar first(u'a' + i);
+        const QChar last(u'a' + i + 1);
+        rows.append({chars.at(i), QString(first) + u"qk"_s + last});
+        quick.insert(chars.at(i), QString(first) + last);
+    }
+    fx->database(u"lum_char.db"_s, u"Char"_s, rows);
+    fx->questionFile(2, chars);
+
+    // Main menu 1, game choice 2, voice choice 3 (no voice): the game is prepared and played.
+    tapKey(w, Qt::Key_1);
+    QTRY_VERIFY(frmSetGame::Instance() && frmSetGame::Instance()->isVisible());
+    tapKey(frmSetGame::Instance(), Qt::Key_2);
+    QTRY_VERIFY(frmSetLang::Instance() && frmSetLang::Instance()->isVisible());
+    tapKey(frmSetLang::Instance(), Qt::Key_3);
+    QTRY_VERIFY_WITH_TIMEOUT(frmShowSwf::Instance() && frmShowSwf::Instance()->isVisible(), 10000);
+    const QString folder = QFileInfo(frmShowSwf::Instance()->MoviePath).absolutePath() + u"/"_s;
+    const QString xml = QString::fromUtf8(fx->read(folder + u"data/typing.xml"_s));
+    QVERIFY2(xml.contains(u"<game scheme=\"quick\"/>"_s), qPrintable(xml));
+    int questions = 0;
+    for (const QString& line : xml.split(u"\r\n"_s)) {
+        if (!line.trimmed().startsWith(u"<question "_s))
+            continue;
+        ++questions;
+        const QString qn = line.section(u" qn=\""_s, 1).section(u'"', 0, 0);
+        const QString ans = line.section(u" ans=\""_s, 1).section(u'"', 0, 0);
+        QVERIFY2(quick.contains(qn), qPrintable(line));
+        QCOMPARE(ans, quick.value(qn));
+    }
+    QCOMPARE(questions, 20);
+    QVERIFY(frmShowSwf::Instance()->swf->waitForLoaded());
+    frmShowSwf::Instance()->swf->evaluateJavaScript(u"fscommand('QUIT', '')"_s);
+    QTRY_VERIFY(!frmShowSwf::Instance());
+    SetSchemeWanted(InputScheme::Cangjie);
 }
 
 void tst_launchermenus::voiceKeysWearTheirCardsColours_data()

@@ -69,13 +69,15 @@ QImage Background(const QString& heading, const QString& hint, const std::functi
 
 QImage MainBackground()
 {
-    return Background(QString(), QStringLiteral("按數字鍵盤的 1 玩遊戲，按 2 編輯題目。"), [](QPainter& p) {
-        DrawPanel(p, QRectF(132, 150, 760, 440), 110, 36);
-        DrawCentredText(p, QRectF(262, 100, 500, 44), QStringLiteral("歡迎！今天想做甚麼？"), LabelFont(28),
-                        Palette::Ink, QColor(255, 255, 255, 220), 6);
-        KeyCap(p, QRectF(288, 506, 40, 46), QStringLiteral("1"), 30, Palette::Leaf.darker(130));
-        KeyCap(p, QRectF(696, 506, 40, 46), QStringLiteral("2"), 30, Palette::Blue.darker(130));
-    });
+    return Background(
+        QString(), QStringLiteral("按數字鍵盤的 1 玩遊戲，2 編輯題目，3 我的進度，4 切換倉頡／速成。"),
+        [](QPainter& p) {
+            DrawPanel(p, QRectF(132, 150, 760, 440), 110, 36);
+            DrawCentredText(p, QRectF(262, 100, 500, 44), QStringLiteral("歡迎！今天想做甚麼？"),
+                            LabelFont(28), Palette::Ink, QColor(255, 255, 255, 220), 6);
+            KeyCap(p, QRectF(288, 506, 40, 46), QStringLiteral("1"), 30, Palette::Leaf.darker(130));
+            KeyCap(p, QRectF(696, 506, 40, 46), QStringLiteral("2"), 30, Palette::Blue.darker(130));
+        });
 }
 
 QImage SetGameBackground()
@@ -371,6 +373,42 @@ QImage MusicSwitch(bool on, Face face)
     return image;
 }
 
+// The input-scheme switch of the main menu: a pill with the scheme's first character in a disc and its
+// name; purple like the key 4 beside it.
+QImage SchemeSwitch(bool quick, Face face)
+{
+    if (face == Face::Disabled)
+        return Greyed(SchemeSwitch(quick, Face::Normal));
+    const QSize size(220, 64);
+    QImage image = NewCanvas(size.width(), size.height());
+    QPainter p(&image);
+    Prepare(p);
+    const qreal lift = face == Face::Hot ? -1 : face == Face::Down ? 2 : 0;
+    const QRectF pill(4, 4 + lift, size.width() - 8, size.height() - 12);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(20, 60, 50, 80));
+    p.drawRoundedRect(pill.translated(0, 4 - lift), pill.height() / 2, pill.height() / 2);
+    QColor fill = Palette::Purple;
+    if (face == Face::Hot)
+        fill = fill.lighter(115);
+    else if (face == Face::Down)
+        fill = fill.darker(110);
+    p.setPen(QPen(Qt::white, 3));
+    p.setBrush(fill);
+    p.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
+    const QPointF disc(pill.left() + pill.height() / 2, pill.center().y());
+    const qreal r = pill.height() / 2 - 5;
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 240));
+    p.drawEllipse(disc, r, r);
+    DrawCentredText(p, QRectF(disc.x() - r, disc.y() - r, 2 * r, 2 * r),
+                    quick ? QStringLiteral("速") : QStringLiteral("倉"), LabelFont(22), fill.darker(140));
+    DrawCentredText(
+        p, QRectF(pill.left() + pill.height() - 4, pill.top(), pill.width() - pill.height(), pill.height()),
+        quick ? QStringLiteral("輸入法：速成") : QStringLiteral("輸入法：倉頡"), LabelFont(21), Qt::white);
+    return image;
+}
+
 } // namespace
 
 void LauncherPictures(const AddPicture& add)
@@ -416,6 +454,9 @@ void LauncherPictures(const AddPicture& add)
     });
     faces(QStringLiteral("launcher/btnMusicOn"), {196, 64}, [](Face f) { return MusicSwitch(true, f); });
     faces(QStringLiteral("launcher/btnMusicOff"), {196, 64}, [](Face f) { return MusicSwitch(false, f); });
+    faces(QStringLiteral("launcher/btnSchemeCangjie"), {220, 64},
+          [](Face f) { return SchemeSwitch(false, f); });
+    faces(QStringLiteral("launcher/btnSchemeQuick"), {220, 64}, [](Face f) { return SchemeSwitch(true, f); });
     faces(QStringLiteral("launcher/btnBack"), {56, 34}, [](Face f) {
         return DrawRoundButton({56, 34}, true, Palette::Leaf, Icons::Back, f);
     });

@@ -197,6 +197,11 @@ var LumEngine = (function () {
     return ['共', h('b', { text: String(d.questions.length) }), '題，每題', same ? h('b', { text: String(times[0]) }) : '', same ? '秒' : '有限時'];
   }
 
+  // A text of the game's own part with the scheme of its data filled in.
+  function said(text) {
+    return L.schemeText(text, data && data.scheme);
+  }
+
   function showStart() {
     round = null;
     var facts = mode.facts(data);
@@ -206,12 +211,15 @@ var LumEngine = (function () {
       h('div', { class: 'card center-card start-card' }, [
         h('div', { class: 'big-badge', text: String(cfg.game) }),
         h('h1', { text: cfg.title }),
-        h('p', { class: 'tagline', text: cfg.tagline }),
+        h('p', { class: 'tagline', text: said(cfg.tagline) }),
+        data.scheme && cfg.game >= 2 && cfg.game <= 3
+          ? h('p', { class: 'scheme-line', id: 'schemeLine' }, ['輸入法：', h('b', { text: data.scheme.name }), '（答案是' + data.scheme.code + '）'])
+          : null,
         h(
           'ul',
           { class: 'howto' },
           cfg.howTo.map(function (t) {
-            return h('li', { text: t });
+            return h('li', { text: said(t) });
           })
         ),
         h('p', { class: 'facts' }, facts),
@@ -495,6 +503,7 @@ var LumEngine = (function () {
       typed: round ? mode.typedText(round) : '',
       imeNotice: !!($('imeNotice') && !$('imeNotice').hidden),
       music: data ? data.bgm : '',
+      scheme: data && data.scheme ? data.scheme.key : '',
       volume: Music.el ? Math.round(Music.el.volume * 100) : 0,
     };
     if (round) {
@@ -533,6 +542,7 @@ var LumEngine = (function () {
     questionFacts: questionFacts,
     replayButton: replayButton,
     IME_SWITCH: IME_SWITCH,
+    said: said,
   };
 
   function boot(config) {

@@ -119,6 +119,18 @@ var LumLogic = (function () {
     return { bgm: bgm, vol: vol };
   }
 
+  // The input schemes whose codes games 2 and 3 ask for. Quick (速成) takes the first and last letter of each
+  // Cangjie code; a data file without scheme="quick" on its game element is Cangjie.
+  var SCHEMES = {
+    cangjie: { key: 'cangjie', name: '倉頡', code: '倉頡碼' },
+    quick: { key: 'quick', name: '速成', code: '速成碼' },
+  };
+
+  function schemeOf(el) {
+    var key = el && typeof el.attrs.scheme === 'string' ? el.attrs.scheme.trim().toLowerCase() : '';
+    return SCHEMES[key === 'quick' ? 'quick' : 'cangjie'];
+  }
+
   function childNamed(el, name) {
     for (var i = 0; i < el.children.length; i++) if (el.children[i].name === name) return el.children[i];
     return null;
@@ -131,7 +143,8 @@ var LumLogic = (function () {
     var game = opts.game || 0;
     var defaultTime = opts.defaultTime || 10;
     if (root.name === 'typing') {
-      var music = musicOf(childNamed(root, 'game'));
+      var gameEl = childNamed(root, 'game');
+      var music = musicOf(gameEl);
       var qs = childNamed(root, 'questions');
       var questions = [];
       var unanswerable = 0;
@@ -165,6 +178,7 @@ var LumLogic = (function () {
         totalQue: qs ? positiveInt(qs.attrs.total_que) : 0,
         questions: questions,
         unanswerable: unanswerable,
+        scheme: schemeOf(gameEl),
       };
     }
     if (root.name === 'game') {
@@ -195,6 +209,13 @@ var LumLogic = (function () {
     if (!t) return false;
     for (var i = 0; i < answers.length; i++) if (answers[i].toLowerCase() === t) return true;
     return false;
+  }
+
+  // A text of a game's own part for the scheme of its data: "{code}" stands for the scheme's code name
+  // ("倉頡碼", "速成碼") and "{scheme}" for its name.
+  function schemeText(text, scheme) {
+    var s = scheme || SCHEMES.cangjie;
+    return String(text).replace(/\{code\}/g, s.code).replace(/\{scheme\}/g, s.name);
   }
 
   function maxAnswerLength(answers) {
@@ -800,6 +821,8 @@ var LumLogic = (function () {
     keyFromPictureName: keyFromPictureName,
     checkAnswer: checkAnswer,
     maxAnswerLength: maxAnswerLength,
+    SCHEMES: SCHEMES,
+    schemeText: schemeText,
     codeToRadicals: codeToRadicals,
     RADICALS: RADICALS,
     compareText: compareText,

@@ -138,7 +138,14 @@ LumModes.keys = function (E) {
         view.card.className = 'card prompt-card wrong';
         var tries = round.outcomes[round.index].wrongTries;
         fb.textContent = '';
-        fb.appendChild(h('span', { class: 'pill wrong' }, ['「', h('span', { class: 'code', text: tries[tries.length - 1] }), '」不對，再試一次！']));
+        var typedCode = h('span', { class: 'code', text: tries[tries.length - 1] });
+        if (cfg.game === 2 || cfg.game === 3) {
+          // Games of codes show the right code in the game's scheme, so the learner sees where the slip was.
+          var scheme = (E.data() && E.data().scheme) || L.SCHEMES.cangjie;
+          fb.appendChild(h('span', { class: 'pill wrong', id: 'wrongLine' }, ['「', typedCode, '」不對！' + scheme.code + '是 '].concat(answerHtml(q), ['，再試一次！'])));
+        } else {
+          fb.appendChild(h('span', { class: 'pill wrong', id: 'wrongLine' }, ['「', typedCode, '」不對，再試一次！']));
+        }
       } else if (ev === 'missed') {
         view.card.className = 'card prompt-card missed';
         fb.textContent = '';
@@ -148,7 +155,7 @@ LumModes.keys = function (E) {
           if (view.keys[k]) view.keys[k].classList.add('show');
         });
       } else if (round.phase === 'ask' && !fb.firstChild) {
-        fb.appendChild(h('span', { class: 'pill info', text: cfg.askLine }));
+        fb.appendChild(h('span', { class: 'pill info', text: E.said(cfg.askLine) }));
       } else {
         return;
       }

@@ -81,6 +81,35 @@ test('layout A: both writers\' forms give the questions in file order', async (t
   }
 });
 
+test('layout A: the game element names the input scheme; without it the game is Cangjie', async (t) => {
+  const rows = [
+    { name: 'editor_quick', text: '\t<game scheme="quick" bgm="bgm.mp3" vol="100"/>', want: 'quick' },
+    { name: 'launcher_quick', text: '   <game scheme="quick"/>', want: 'quick' },
+    { name: 'upper_case_quick', text: '<game scheme=" QUICK "/>', want: 'quick' },
+    { name: 'no_scheme_is_cangjie', text: '<game/>', want: 'cangjie' },
+    { name: 'unknown_scheme_is_cangjie', text: '<game scheme="pinyin"/>', want: 'cangjie' },
+    { name: 'no_game_element_is_cangjie', text: '', want: 'cangjie' },
+  ];
+  for (const row of rows) {
+    await t.test(row.name, () => {
+      const d = parseTyping(`<typing>${row.text}<questions total_que="1"><question time="10" qn="我" ans="hi"/></questions></typing>`, { game: 2 });
+      assert.equal(d.scheme.key, row.want);
+      assert.equal(d.scheme, L.SCHEMES[row.want]);
+    });
+  }
+});
+
+test('a game\'s texts name the codes of its scheme', async (t) => {
+  const rows = [
+    { name: 'quick', scheme: L.SCHEMES.quick, want: '打出這個字的速成碼（速成）' },
+    { name: 'cangjie', scheme: L.SCHEMES.cangjie, want: '打出這個字的倉頡碼（倉頡）' },
+    { name: 'none_is_cangjie', scheme: undefined, want: '打出這個字的倉頡碼（倉頡）' },
+  ];
+  for (const row of rows) {
+    await t.test(row.name, () => assert.equal(L.schemeText('打出這個字的{code}（{scheme}）', row.scheme), row.want));
+  }
+});
+
 test('layout A: game 1 takes the key from ans, or from the picture name when ans is empty', () => {
   const d = parseTyping(editorGame1, { game: 1 });
   assert.deepEqual(d.questions.map((q) => q.picture), ['content/xa.jpg', 'content/kB01.jpg']);
