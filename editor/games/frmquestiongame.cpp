@@ -21,29 +21,36 @@ frmQuestionGame::frmQuestionGame(int game, const std::function<ctlGameRow*(QWidg
         m_rows[k] = row;
     }
     if (Document().HasAnswers()) {
-        // In the bottom strip between the paging and the music buttons.
+        // The head of the answer column: whose codes the answers are, and how several are written.
         auto* choice = new QWidget(this);
         choice->setObjectName(QStringLiteral("SchemeChoice"));
-        choice->setGeometry(340, 693, 264, 40);
+        choice->setGeometry(game == 2 ? 268 : 389, 84, game == 2 ? 530 : 409, 40);
         auto* layout = new QHBoxLayout(choice);
-        layout->setContentsMargins(8, 0, 8, 0);
-        layout->setSpacing(10);
-        QFont font = choice->font();
-        font.setPixelSize(18);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(12);
+        // As the other column heads of the artwork.
+        QFont font(QStringLiteral("Noto Sans CJK TC"));
+        font.setPixelSize(16);
+        font.setBold(true);
         choice->setFont(font);
-        auto* caption = new QLabel(QStringLiteral("答案用："), choice);
-        caption->setObjectName(QStringLiteral("lblScheme"));
+        QPalette ink = choice->palette();
+        ink.setColor(QPalette::WindowText, QColor(0x2c, 0x4a, 0x5a));
+        choice->setPalette(ink);
         m_cangjie = new QRadioButton(SchemeCodeName(InputScheme::Cangjie), choice);
         m_cangjie->setObjectName(QStringLiteral("optCangjie"));
+        m_cangjie->setToolTip(QStringLiteral("答案用倉頡碼"));
         m_quick = new QRadioButton(SchemeCodeName(InputScheme::Quick), choice);
         m_quick->setObjectName(QStringLiteral("optQuick"));
-        m_quick->setToolTip(QStringLiteral("速成碼：每個倉頡碼的第一個和最後一個字母"));
+        m_quick->setToolTip(QStringLiteral("答案用速成碼：每個倉頡碼的第一個和最後一個字母"));
+        auto* note = new QLabel(QStringLiteral("（以逗號分隔）"), choice);
+        note->setObjectName(QStringLiteral("lblSchemeNote"));
         auto* group = new QButtonGroup(choice);
         group->addButton(m_cangjie);
         group->addButton(m_quick);
-        layout->addWidget(caption);
+        layout->addStretch();
         layout->addWidget(m_cangjie);
         layout->addWidget(m_quick);
+        layout->addWidget(note);
         layout->addStretch();
         m_cangjie->setChecked(true);
         connect(m_cangjie, &QRadioButton::clicked, this, [this] { SetScheme(InputScheme::Cangjie); });

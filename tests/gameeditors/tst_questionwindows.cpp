@@ -259,9 +259,10 @@ private slots:
         QTest::newRow("game 2: first and last letters of each character's codes")
             << 2 << QStringList{u"我"_s, u"倉"_s, u"頡"_s, u"一"_s}
             << QStringList{u"hi"_s, u"or"_s, u"gc"_s, u"m"_s};
+        // 倉頡 is no phrase of the phrase database: its Quick code comes from its characters all the same.
         QTest::newRow("game 3: the characters' Quick codes in a row")
-            << 3 << QStringList{u"倉頡"_s, u"我們"_s, u"倉頡"_s, u"我們"_s}
-            << QStringList{u"orgc"_s, u"hion"_s, u"orgc"_s, u"hion"_s};
+            << 3 << QStringList{u"我們"_s, u"倉頡"_s, u"我們"_s, u"倉頡"_s}
+            << QStringList{u"hion"_s, u"orgc"_s, u"hion"_s, u"orgc"_s};
     }
 
     // The visible choice switches the project to Quick: every answer, on every page, is looked up again;

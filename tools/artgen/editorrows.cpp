@@ -111,9 +111,7 @@ QImage GameWindowBackground(int game)
                                            : 632,
                                40),
                         head, LabelFont(16), Palette::Ink);
-        if (game != 4)
-            DrawCentredText(p, QRectF(game == 2 ? 268 : 389, 84, game == 2 ? 530 : 409, 40),
-                            QStringLiteral("倉頡碼（以逗號分隔）"), LabelFont(16), Palette::Ink);
+        // The answer column's head is the window's choice of Cangjie or Quick codes, drawn over the band.
         DrawCentredText(p, QRectF(808, 84, 112, 40), QStringLiteral("錄音"), LabelFont(16), Palette::Ink);
     }
 
