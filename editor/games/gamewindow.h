@@ -82,6 +82,9 @@ public:
     // "2 / 5": CurPage of PageCount().
     void UpdatePageLabel();
 
+    // The banner's line naming the project ("未命名" while it has no file) and marking unsaved changes.
+    void ShowProjectName(const QString& name, bool unsaved);
+
     // Closes and destroys the window; it stops being the current game window.
     void Unload();
 
@@ -107,6 +110,7 @@ public:
     HotButton* btnPrevious = nullptr;
     HotButton* btnNext = nullptr;
     QLabel* lblPage = nullptr;
+    QLabel* lblProject = nullptr;
     QWidget* lblDrag = nullptr;
     QTimer* TimerElapsed = nullptr;
 
@@ -120,6 +124,10 @@ signals:
     void HelpRequested(const QString& page);
     // The content changed (not while the window refills its controls).
     void Edited();
+    // Every edit, also once the project is marked as changed (Edited is raised for the first only).
+    void Modified();
+    // The teacher turned to another page.
+    void PageTurned();
 
 public slots:
     void BrowseBgmClicked();

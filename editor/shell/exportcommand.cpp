@@ -113,6 +113,7 @@ void RunExportCommand(GameWindow* current, const FolderOpener& openFolder)
     if (chosen.isEmpty())
         return;
     EditorState.ExportLocation = WithSlash(chosen);
+    RememberFolders(EditorState);
 
     const QString folder =
         FindFreeGameFolder(EditorState.ExportLocation, window->GameTitle() + QLatin1Char('_'));
