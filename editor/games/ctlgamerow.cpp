@@ -75,6 +75,9 @@ ctlGameRow::ctlGameRow(const Kind& kind, QWidget* parent)
     txt = MakeBox(this, QStringLiteral("txt"), 74, kind.textWidth, kind.textMaxLength, kind.textAlign);
     connect(txt, &AdvTextBox::Change, this, &ctlGameRow::TxtChange);
     connect(txt, &AdvTextBox::LostFocus, this, [this] { TrimBox(txt); });
+    // A list pasted here fills this row and the free rows after it (the window does that).
+    txt->SetTakesLines(true);
+    connect(txt, &AdvTextBox::LinesPasted, this, &ctlGameRow::LinesPasted);
     if (kind.ansLeft > 0) {
         txtAns = MakeBox(this, QStringLiteral("txtAns"), kind.ansLeft, kind.ansWidth, kind.ansMaxLength,
                          QStringLiteral("Left"));
@@ -208,7 +211,8 @@ void ctlGameRow::TxtChange(const QString&, const QString& newText)
             txtAns->SetText(codes);
         } else {
             // The answer is left as it stands: an empty one would look like "no codes".
-            ShowMessage(window(), AppTitle, QStringLiteral("未能查出「%1」的倉頡碼，答案沒有更改。").arg(newText),
+            ShowMessage(window(), AppTitle,
+                        QStringLiteral("未能查出「%1」的倉頡碼，答案沒有更改。").arg(newText),
                         QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton, reason);
         }
     }

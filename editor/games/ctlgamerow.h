@@ -58,6 +58,8 @@ public:
     bool FindCodes(const QString& text, QString* codes, QString* reason);
 
     bool HasAnswer() const { return txtAns != nullptr; }
+    // Characters the question box takes.
+    int MaxTextLength() const { return m_kind.textMaxLength; }
     QString Mp3Path() const { return m_mp3Path; }
     QString WavPath() const { return m_wavPath; }
 
@@ -85,6 +87,8 @@ public:
 signals:
     void StopAll();
     void Changed();
+    // Several lines were pasted or dropped into the question box, which kept what it held.
+    void LinesPasted(const QString& text);
 
 protected:
     ctlGameRow(const Kind& kind, QWidget* parent);

@@ -1,7 +1,45 @@
 #include "games/frmquestiongame.h"
 
+#include "core/modfso.h"
 #include "document/editorstate.h"
+#include "document/questionlist.h"
 #include "games/ctlgamerow.h"
+#include "ui/dialogs.h"
+#include "ui/messages.h"
+
+#include <QFile>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+namespace {
+
+const QList<FileFilter> ListFilter{{QStringLiteral("文字檔 (*.txt)"), QStringLiteral("*.txt")},
+                                   {QStringLiteral("所有檔案 (*.*)"), QStringLiteral("*.*")}};
+
+// A list file is read whole; a question list of fifty lines is far below this.
+constexpr qint64 MaxListBytes = 1024 * 1024;
+
+QPushButton* MakeListButton(QWidget* parent, const QString& name, const QString& text, int left,
+                            const QString& toolTip)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setGeometry(left, 700, 84, 30);
+    button->setToolTip(toolTip);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral(
+        "QPushButton { color: #2c4a5a; background: #eef6f9; border: 1px solid #8fb3c3; border-radius: 6px; "
+        "font-size: 15px; } QPushButton:hover { background: #d9ecf3; }"));
+    return button;
+}
+
+QString LineLabel(const QuestionListLine& line)
+{
+    return QStringLiteral("第 %1 行「%2」").arg(line.number).arg(line.text);
+}
+
+} // namespace
 
 frmQuestionGame::frmQuestionGame(int game, const std::function<ctlGameRow*(QWidget*)>& makeRow)
     : GameWindow(std::make_unique<QuestionDocument>(game))
@@ -12,8 +50,115 @@ frmQuestionGame::frmQuestionGame(int game, const std::function<ctlGameRow*(QWidg
         row->move(92, RowTops.at(k));
         connect(row, &ctlGameRow::Changed, this, [this, k] { RowChanged(k); });
         connect(row, &ctlGameRow::StopAll, this, &frmQuestionGame::StopAudio);
+        connect(row, &ctlGameRow::LinesPasted, this,
+                [this, k](const QString& list) { FillFromList(SlotOfRow(k), list); });
         m_rows[k] = row;
     }
+    btnImportList = MakeListButton(this, QStringLiteral("btnImportList"), QStringLiteral("讀入清單"), 332,
+                                   QStringLiteral("從文字檔讀入題目，每行一題"));
+    btnExportList = MakeListButton(this, QStringLiteral("btnExportList"), QStringLiteral("寫出清單"), 422,
+                                   QStringLiteral("把題目寫成文字檔，每行一題"));
+    connect(btnImportList, &QPushButton::clicked, this, &frmQuestionGame::ImportListClicked);
+    connect(btnExportList, &QPushButton::clicked, this, &frmQuestionGame::ExportListClicked);
+}
+
+int frmQuestionGame::FillFromList(int startSlot, const QString& list)
+{
+    StopBusyRows();
+    const QList<QuestionListLine> lines = ParseQuestionList(list);
+    const int maxCharacters = Row(0)->MaxTextLength();
+    const QuestionFillPlan plan = PlanQuestionFill(Document(), startSlot, lines, maxCharacters);
+    QStringList notes;
+    QString lookupFailure;
+    QuestionSlotList& questionSlots = Document().QuestionSlots;
+    for (const QuestionFillPlan::Placed& placed : plan.placed) {
+        QString codes;
+        if (HasAnswers()) {
+            QString reason;
+            if (!Row(0)->FindCodes(placed.line.text, &codes, &reason))
+                lookupFailure = reason;
+            if (codes.isEmpty())
+                notes << LineLabel(placed.line) + QStringLiteral("找不到倉頡碼。");
+        }
+        questionSlots[placed.slot - 1].Text = placed.line.text;
+        if (HasAnswers())
+            questionSlots[placed.slot - 1].Ans = codes;
+    }
+    for (const QuestionListLine& line : plan.tooLong)
+        notes << LineLabel(line) + QStringLiteral("放不下：題目最多 %1 字。").arg(maxCharacters);
+    for (const QuestionListLine& line : plan.noRoom)
+        notes << LineLabel(line) + QStringLiteral("放不下：後面沒有空白的題目。");
+    if (!lookupFailure.isEmpty())
+        notes << lookupFailure;
+    if (!plan.placed.isEmpty()) {
+        // The page of the row pasted into stays; its rows show what the list filled.
+        RefreshGame();
+        ContentChanged();
+    }
+    ShowMessage(this, AppTitle, QStringLiteral("已填入 %1 題。").arg(plan.placed.size()),
+                notes.isEmpty() ? QMessageBox::Information : QMessageBox::Warning, QMessageBox::Ok,
+                QMessageBox::NoButton, notes.join(QLatin1Char('\n')));
+    return int(plan.placed.size());
+}
+
+void frmQuestionGame::ImportListClicked()
+{
+    const QString path = ShowFileDialog(this, OpenDialog, QStringLiteral("讀入清單"), QString(), ListFilter,
+                                        EditorState.ExportLocation, QStringLiteral("txt"));
+    if (path.isEmpty())
+        return;
+    EditorState.ExportLocation = GetFolderPart(path);
+    RememberFolders(EditorState);
+    QFile file(path);
+    QString reason;
+    QString list;
+    if (!file.open(QIODevice::ReadOnly)) {
+        reason = file.errorString();
+    } else if (file.size() > MaxListBytes) {
+        reason = QStringLiteral("檔案太大：") + path;
+    } else {
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        list = decoder.decode(file.readAll());
+        if (decoder.hasError())
+            reason = QStringLiteral("不是 UTF-8 文字檔：") + path;
+    }
+    if (!reason.isEmpty()) {
+        ShowMessage(this, AppTitle, QStringLiteral("未能開啟檔案。"), QMessageBox::Critical, QMessageBox::Ok,
+                    QMessageBox::NoButton, reason);
+        return;
+    }
+    int start = 1;
+    const QuestionSlotList& questionSlots = Document().QuestionSlots;
+    while (start <= questionSlots.size() && !questionSlots.at(start - 1).Text.isEmpty())
+        ++start;
+    FillFromList(start, list);
+}
+
+Result frmQuestionGame::WriteQuestionList(const QString& path) const
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return Result::failure(file.errorString());
+    file.write(QuestionListText(Document()).toUtf8());
+    if (!file.commit())
+        return Result::failure(file.errorString());
+    return Result::success();
+}
+
+void frmQuestionGame::ExportListClicked()
+{
+    const QString path = ShowFileDialog(this, SaveDialog, QStringLiteral("寫出清單"), QString(), ListFilter,
+                                        EditorState.ExportLocation, QStringLiteral("txt"));
+    if (path.isEmpty())
+        return;
+    EditorState.ExportLocation = GetFolderPart(path);
+    RememberFolders(EditorState);
+    if (Result written = WriteQuestionList(path); !written) {
+        ShowMessage(this, AppTitle, QStringLiteral("未能儲存檔案。"), QMessageBox::Critical, QMessageBox::Ok,
+                    QMessageBox::NoButton, written.error);
+        return;
+    }
+    ShowMessage(this, AppTitle, QStringLiteral("儲存完成。"), QMessageBox::Information);
 }
 
 void frmQuestionGame::RowChanged(int k)

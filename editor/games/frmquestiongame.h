@@ -4,6 +4,7 @@
 #include <array>
 
 class ctlGameRow;
+class QPushButton;
 
 // The window of games 2, 3 and 4: 50 question slots shown ten at a time in question rows. Every
 // edit of a row flows back into its slot through the row's Changed event; a row about to use the
@@ -25,6 +26,20 @@ public:
     int SlotOfRow(int k) const { return (CurPage - 1) * RowCount + k + 1; }
     bool HasAnswers() const { return Document().HasAnswers(); }
     ctlGameRow* Row(int k) const { return m_rows.at(k); }
+
+    // Fills slot startSlot with the first question of the list and the empty slots after it with the
+    // others, codes looked up as if typed, then says in one message how many were filled and which lines
+    // did not fit or have no code. Returns how many were filled.
+    int FillFromList(int startSlot, const QString& list);
+    // Reads a UTF-8 list the teacher picks and fills it from the first empty slot.
+    void ImportListClicked();
+    // Writes the questions as a UTF-8 list to a file the teacher names.
+    void ExportListClicked();
+    // Writes the questions as a list to path (through a temporary file); says why it failed.
+    Result WriteQuestionList(const QString& path) const;
+
+    QPushButton* btnImportList = nullptr;
+    QPushButton* btnExportList = nullptr;
 
     // The 50 slots the rows show and edit.
     QuestionDocument& Document() { return static_cast<QuestionDocument&>(GameWindow::Document()); }
