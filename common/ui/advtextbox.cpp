@@ -219,16 +219,22 @@ void AdvTextBox::LineEdited(const QString& typed)
         WriteField(text);
         m_line->setCursorPosition(std::max(0, at));
     }
+    bool cut = false;
     if (m_maxLength >= 0) {
         int cursor = -1;
         const QString limited = LimitEdit(m_lastText, text, int(m_maxLength), &cursor);
         if (limited != text) {
+            // One key too many is typing at the limit; more than one character cut away is a paste.
+            cut = CountCharacters(text) - CountCharacters(limited) > 1 ||
+                  CountCharacters(text) - CountCharacters(m_lastText) > 1;
             WriteField(limited);
             if (cursor >= 0)
                 m_line->setCursorPosition(cursor);
         }
     }
     NotifyChange();
+    if (cut)
+        emit TextCut(int(m_maxLength));
 }
 
 void AdvTextBox::PlainEdited()

@@ -98,6 +98,8 @@ signals:
     void PropertyChanged(const QString& name);
     void LostFocus();
     void LinesPasted(const QString& text);
+    // A paste or an input-method commit of several characters was cut to MaxLength (limit).
+    void TextCut(int limit);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -70,7 +70,12 @@ public:
     QString Text;
     QString Ans;
 
+    // Why the row's question will not work as the teacher meant (找不到倉頡碼, 只接受全形字,
+    // 已截短至 N 字), one reason a line; empty when nothing is wrong. lblMark shows it as its tooltip.
+    QString MarkReason() const { return m_markReason; }
+
     QLabel* lblID = nullptr;
+    QLabel* lblMark = nullptr;
     AdvTextBox* txt = nullptr;
     AdvTextBox* txtAns = nullptr;
     HotButton* btnRec = nullptr;
@@ -98,6 +103,8 @@ private:
     void TxtChange(const QString& oldText, const QString& newText);
     void TxtAnsChange(const QString& oldText, const QString& newText);
     void TrimBox(AdvTextBox* box);
+    // Shows or hides the row's mark after the question or its codes changed.
+    void UpdateMark();
     void RecClicked();
     void PlayClicked();
     void DeleteClicked();
@@ -112,6 +119,9 @@ private:
     std::unique_ptr<clsSqlDb> m_db;
     QString m_dbPath;
     QString m_lookupSql;
+    QString m_markReason;
+    // Characters a cut paste was limited to; 0 when the last edit cut nothing.
+    int m_cutTo = 0;
 };
 
 // A character and its input codes.

@@ -344,6 +344,16 @@ void GameWindow::TimerElapsed_Timer()
         StopBgm();
 }
 
+void GameWindow::ShowPage(int page)
+{
+    if (IsFilling || PageSize() <= 0 || page < 1 || page > PageCount() || page == CurPage)
+        return;
+    PageChanging();
+    CurPage = page;
+    RefreshGame();
+    emit PageTurned();
+}
+
 void GameWindow::NextClicked()
 {
     if (IsFilling || PageSize() <= 0)

@@ -79,6 +79,8 @@ public:
     void SetBgmButtons(BgmMode mode, bool exists = false);
     // Ends the music, turns the poll off and shows the idle music buttons.
     void StopBgm();
+    // Turns to page (from 1), as the page buttons do.
+    void ShowPage(int page);
     // "2 / 5": CurPage of PageCount().
     void UpdatePageLabel();
 
