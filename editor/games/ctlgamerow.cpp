@@ -78,8 +78,10 @@ ctlGameRow::ctlGameRow(const Kind& kind, QWidget* parent)
     lblMark->setObjectName(QStringLiteral("lblMark"));
     lblMark->setGeometry(55, 11, 18, 20);
     lblMark->setAlignment(Qt::AlignCenter);
-    lblMark->setStyleSheet(QStringLiteral(
-        "color: white; background: #d9534f; border-radius: 9px; font-weight: bold; font-size: 14px;"));
+    // Selected by name, so the tooltip keeps the ordinary look.
+    lblMark->setStyleSheet(
+        QStringLiteral("QLabel#lblMark { color: white; background: #d9534f; border-radius: 9px; "
+                       "font-weight: bold; font-size: 14px; }"));
     lblMark->hide();
 
     txt = MakeBox(this, QStringLiteral("txt"), 74, kind.textWidth, kind.textMaxLength, kind.textAlign);

@@ -4,10 +4,14 @@
 #include "document/editorstate.h"
 #include "document/questionlist.h"
 #include "games/ctlgamerow.h"
+#include "ui/advtextbox.h"
 #include "ui/dialogs.h"
+#include "ui/hotbutton.h"
 #include "ui/messages.h"
 
 #include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -60,6 +64,63 @@ frmQuestionGame::frmQuestionGame(int game, const std::function<ctlGameRow*(QWidg
                                    QStringLiteral("把題目寫成文字檔，每行一題"));
     connect(btnImportList, &QPushButton::clicked, this, &frmQuestionGame::ImportListClicked);
     connect(btnExportList, &QPushButton::clicked, this, &frmQuestionGame::ExportListClicked);
+
+    // Tab goes from question to answer to the next row and nowhere else: the picture buttons are
+    // worked with the mouse and hold no hidden stops between the boxes.
+    for (HotButton* button : findChildren<HotButton*>())
+        button->setFocusPolicy(Qt::NoFocus);
+    btnImportList->setFocusPolicy(Qt::NoFocus);
+    btnExportList->setFocusPolicy(Qt::NoFocus);
+    const QList<QWidget*> fields = TabFields();
+    for (qsizetype i = 0; i + 1 < fields.size(); ++i)
+        QWidget::setTabOrder(fields.at(i), fields.at(i + 1));
+    fields.first()->installEventFilter(this);
+    fields.last()->installEventFilter(this);
+}
+
+QList<QWidget*> frmQuestionGame::TabFields() const
+{
+    QList<QWidget*> fields;
+    for (const ctlGameRow* row : m_rows) {
+        fields << row->txt->Field();
+        if (row->txtAns)
+            fields << row->txtAns->Field();
+    }
+    return fields;
+}
+
+bool frmQuestionGame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QList<QWidget*> fields = TabFields();
+        const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+        const bool backward = key->key() == Qt::Key_Backtab ||
+                              (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier));
+        QWidget* target = nullptr;
+        if (forward && watched == fields.last()) {
+            // The last page keeps the caret where it is rather than wrapping to the first row.
+            if (CurPage < PageCount()) {
+                NextClicked();
+                target = TabFields().first();
+            }
+        } else if (backward && watched == fields.first()) {
+            if (CurPage > 1) {
+                PreviousClicked();
+                target = TabFields().last();
+            }
+        } else {
+            return GameWindow::eventFilter(watched, event);
+        }
+        if (target) {
+            // Not a Tab focus: the box's text is not selected, so typing never replaces it unasked.
+            target->setFocus(Qt::OtherFocusReason);
+            if (auto* line = qobject_cast<QLineEdit*>(target))
+                line->end(false);
+        }
+        return true;
+    }
+    return GameWindow::eventFilter(watched, event);
 }
 
 int frmQuestionGame::FillFromList(int startSlot, const QString& list)

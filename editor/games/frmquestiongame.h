@@ -51,9 +51,13 @@ public:
 protected:
     frmQuestionGame(int game, const std::function<ctlGameRow*(QWidget*)>& makeRow);
     void PageChanging() override;
+    // Tab past the last box of a page turns to the next page, Shift+Tab before the first to the previous.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void RowChanged(int k);
+    // The text boxes' fields in Tab order: question, then answer (games 2 and 3), row by row.
+    QList<QWidget*> TabFields() const;
 
     std::array<ctlGameRow*, RowCount> m_rows{};
 };

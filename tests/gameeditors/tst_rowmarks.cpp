@@ -7,6 +7,7 @@
 
 #include <QClipboard>
 #include <QLabel>
+#include <QLineEdit>
 
 using namespace Qt::StringLiterals;
 
@@ -85,6 +86,42 @@ private slots:
         QVERIFY(!window->Row(3)->lblMark->isVisible());
         QTest::mouseClick(window->btnPrevious, Qt::LeftButton);
         QVERIFY(window->Row(3)->lblMark->isVisible());
+    }
+
+    // One Tab from question to answer to the next row, with no stop between; past the last row of a
+    // page Tab turns the page and lands in the first question without selecting its text.
+    void tabMovesThroughTheBoxesAndTurnsThePage_data()
+    {
+        QTest::addColumn<int>("game");
+        QTest::newRow("game 2: question and codes") << 2;
+        QTest::newRow("game 4: sentences only") << 4;
+    }
+    void tabMovesThroughTheBoxesAndTurnsThePage()
+    {
+        QFETCH(int, game);
+        frmQuestionGame* window = start(game);
+        window->Document().QuestionSlots[10].Text = u"月"_s;
+        window->Row(0)->txt->Field()->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), window->Row(0)->txt->Field());
+        for (int k = 0; k < frmQuestionGame::RowCount; ++k) {
+            ctlGameRow* row = window->Row(k);
+            QCOMPARE(QApplication::focusWidget(), row->txt->Field());
+            if (row->txtAns) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QCOMPARE(QApplication::focusWidget(), row->txtAns->Field());
+            }
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(window->CurPage, 2);
+        auto* first = qobject_cast<QLineEdit*>(window->Row(0)->txt->Field());
+        QCOMPARE(QApplication::focusWidget(), first);
+        QCOMPARE(first->text(), u"月"_s);
+        QVERIFY(!first->hasSelectedText());
+        // Shift+Tab from there goes back to the last box of page 1.
+        QTest::keyClick(first, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(window->CurPage, 1);
+        ctlGameRow* last = window->Row(frmQuestionGame::RowCount - 1);
+        QCOMPARE(QApplication::focusWidget(), last->txtAns ? last->txtAns->Field() : last->txt->Field());
     }
 
     void exportStopsAtTheQuestionsPage()
