@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -129,7 +130,8 @@ int frmQuestionGame::FillFromList(int startSlot, const QString& list)
     const QList<QuestionListLine> lines = ParseQuestionList(list);
     const int maxCharacters = Row(0)->MaxTextLength();
     const QuestionFillPlan plan = PlanQuestionFill(Document(), startSlot, lines, maxCharacters);
-    QStringList notes;
+    // Said in the order of the list's lines.
+    QMap<int, QString> lineNotes;
     QString lookupFailure;
     QuestionSlotList& questionSlots = Document().QuestionSlots;
     for (const QuestionFillPlan::Placed& placed : plan.placed) {
@@ -139,16 +141,19 @@ int frmQuestionGame::FillFromList(int startSlot, const QString& list)
             if (!Row(0)->FindCodes(placed.line.text, &codes, &reason))
                 lookupFailure = reason;
             if (codes.isEmpty())
-                notes << LineLabel(placed.line) + QStringLiteral("找不到倉頡碼。");
+                lineNotes.insert(placed.line.number,
+                                 LineLabel(placed.line) + QStringLiteral("找不到倉頡碼。"));
         }
         questionSlots[placed.slot - 1].Text = placed.line.text;
         if (HasAnswers())
             questionSlots[placed.slot - 1].Ans = codes;
     }
     for (const QuestionListLine& line : plan.tooLong)
-        notes << LineLabel(line) + QStringLiteral("放不下：題目最多 %1 字。").arg(maxCharacters);
+        lineNotes.insert(line.number,
+                         LineLabel(line) + QStringLiteral("放不下：題目最多 %1 字。").arg(maxCharacters));
     for (const QuestionListLine& line : plan.noRoom)
-        notes << LineLabel(line) + QStringLiteral("放不下：後面沒有空白的題目。");
+        lineNotes.insert(line.number, LineLabel(line) + QStringLiteral("放不下：後面沒有空白的題目。"));
+    QStringList notes = lineNotes.values();
     if (!lookupFailure.isEmpty())
         notes << lookupFailure;
     if (!plan.placed.isEmpty()) {

@@ -119,7 +119,7 @@ private slots:
         QTest::addColumn<QStringList>("notes");
         QTest::newRow("game 2: a word does not fit a character row, Latin has no code")
             << 2 << u"日\n你好\nQ\n月\n"_s << QStringList{u"日"_s, u"舊"_s, u"Q"_s, u"月"_s, QString()} << 3
-            << QStringList{u"第 3 行「Q」找不到倉頡碼。"_s, u"第 2 行「你好」放不下：題目最多 1 字。"_s};
+            << QStringList{u"第 2 行「你好」放不下：題目最多 1 字。"_s, u"第 3 行「Q」找不到倉頡碼。"_s};
         QTest::newRow("game 3: phrases with codes after a tab take the phrase")
             << 3 << u"我們\tabc\n學生\n"_s << QStringList{u"我們"_s, u"舊"_s, u"學生"_s, QString(), QString()}
             << 2 << QStringList{};
