@@ -84,9 +84,9 @@ the teachers' editor (lum-creator) fills the questions, records prompts and
 exports standalone game folders.")
 # Libraries come from dpkg-shlibdeps; these are what the programs load or use without linking them: the
 # web engine's helper process, Qt SQL's SQLite driver, the media back end and its MP3 decoder, the sound
-# server client, fonts.
+# server client, fonts, Qt's own translations of its dialogs.
 set(LUM_PACKAGE_RUNTIME_DEPENDS
-  "libqt6webenginecore6-bin, libqt6sql6-sqlite, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, libpulse0, fonts-noto-cjk, fonts-arphic-ukai, fonts-liberation2")
+  "libqt6webenginecore6-bin, libqt6sql6-sqlite, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, libpulse0, fonts-noto-cjk, fonts-arphic-ukai, fonts-liberation2, qt6-translations-l10n")
 # dpkg-shlibdeps runs on the staged programs when they are linked, not in CPack, whose own discovery
 # starts `file` once per packaged file (thousands of prompts) and so makes every package build slow.
 find_program(LUM_DPKG_SHLIBDEPS dpkg-shlibdeps)

@@ -11,6 +11,7 @@ PACKAGES=(
   libzip-dev libsqlcipher-dev sqlcipher libmp3lame-dev lame
   rime-data-cangjie5 rime-essay
   fonts-noto-cjk fonts-arphic-ukai fonts-liberation2
+  qt6-translations-l10n
   espeak-ng libespeak-ng-dev sox
   xvfb xauth x11-utils xdotool imagemagick libxcb1-dev
   pulseaudio pulseaudio-utils gstreamer1.0-plugins-good gstreamer1.0-plugins-base

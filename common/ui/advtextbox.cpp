@@ -194,6 +194,24 @@ void AdvTextBox::LineEdited(const QString& typed)
 {
     if (m_writing)
         return;
+    if (m_takesLines && (typed.contains(QLatin1Char('\n')) || typed.contains(QLatin1Char('\r')))) {
+        // Only a paste or a drop brings a line break: what it inserted goes out as lines.
+        const QString before = m_lastText;
+        qsizetype head = 0;
+        while (head < before.size() && head < typed.size() && before.at(head) == typed.at(head))
+            ++head;
+        qsizetype tail = 0;
+        while (tail < before.size() - head && tail < typed.size() - head &&
+               before.at(before.size() - 1 - tail) == typed.at(typed.size() - 1 - tail))
+            ++tail;
+        const QString inserted = typed.mid(head, typed.size() - head - tail);
+        WriteField(before);
+        m_line->setCursorPosition(int(head));
+        // Handed over once the field's own edit has ended, since the receiver may refill the field.
+        QMetaObject::invokeMethod(
+            this, [this, inserted] { emit LinesPasted(inserted); }, Qt::QueuedConnection);
+        return;
+    }
     // Characters the game data file cannot carry never enter the box, typed or pasted.
     const QString text = TypingXml::WithoutXmlUnfit(typed);
     if (text != typed) {
@@ -201,16 +219,22 @@ void AdvTextBox::LineEdited(const QString& typed)
         WriteField(text);
         m_line->setCursorPosition(std::max(0, at));
     }
+    bool cut = false;
     if (m_maxLength >= 0) {
         int cursor = -1;
         const QString limited = LimitEdit(m_lastText, text, int(m_maxLength), &cursor);
         if (limited != text) {
+            // One key too many is typing at the limit; more than one character cut away is a paste.
+            cut = CountCharacters(text) - CountCharacters(limited) > 1 ||
+                  CountCharacters(text) - CountCharacters(m_lastText) > 1;
             WriteField(limited);
             if (cursor >= 0)
                 m_line->setCursorPosition(cursor);
         }
     }
     NotifyChange();
+    if (cut)
+        emit TextCut(int(m_maxLength));
 }
 
 void AdvTextBox::PlainEdited()

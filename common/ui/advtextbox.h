@@ -71,6 +71,11 @@ public:
     QColor BgColor() const { return m_bgColor; }
     void SetBgColor(const QColor& color);
 
+    // With it on, a single-line field does not take text holding a line break (a paste or a drop of
+    // several lines): the field keeps what it held and LinesPasted hands the inserted text over.
+    bool TakesLines() const { return m_takesLines; }
+    void SetTakesLines(bool value) { m_takesLines = value; }
+
     // True when the box holds an element with this id (full-width spaces removed): its field "tbox".
     bool isElement(const QString& id) const;
     // The native field: a QLineEdit (single-line, password) or a QPlainTextEdit (multi-line).
@@ -92,6 +97,9 @@ signals:
     void AttemptedChange(const QString& oldText, const QString& newText);
     void PropertyChanged(const QString& name);
     void LostFocus();
+    void LinesPasted(const QString& text);
+    // A paste or an input-method commit of several characters was cut to MaxLength (limit).
+    void TextCut(int limit);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -113,6 +121,7 @@ private:
     QPlainTextEdit* m_plain = nullptr;
     QWidget* m_field = nullptr;
     bool m_writing = false;
+    bool m_takesLines = false;
 
     QString m_lastText;
     double m_maxLength = -1;

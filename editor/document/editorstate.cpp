@@ -2,7 +2,9 @@
 
 #include "core/modfso.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QSettings>
 
 EditorStateRecord EditorState;
 
@@ -21,4 +23,36 @@ void EditorStateRecord::Reset(const QString& appFolder, const QString& workFolde
     MusicLocation = docs;
     PictureLocation = docs;
     ExportLocation = docs;
+}
+
+namespace {
+
+// The user's own settings file of the program (not beside the program, which may be read-only).
+QSettings userSettings()
+{
+    const QString name = QCoreApplication::applicationName();
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, name, name);
+}
+
+const QString ProjectKey = QStringLiteral("Folders/Projects");
+const QString ExportKey = QStringLiteral("Folders/Exports");
+
+} // namespace
+
+void RecallFolders(EditorStateRecord& state)
+{
+    const QSettings settings = userSettings();
+    const QString projects = settings.value(ProjectKey).toString();
+    if (!projects.isEmpty() && QFileInfo(projects).isDir())
+        state.ProjectLocation = WithSlash(projects);
+    const QString exports = settings.value(ExportKey).toString();
+    if (!exports.isEmpty() && QFileInfo(exports).isDir())
+        state.ExportLocation = WithSlash(exports);
+}
+
+void RememberFolders(const EditorStateRecord& state)
+{
+    QSettings settings = userSettings();
+    settings.setValue(ProjectKey, state.ProjectLocation);
+    settings.setValue(ExportKey, state.ExportLocation);
 }

@@ -7,7 +7,8 @@ class GameWindow;
 // The editor's application title: captions and message boxes.
 inline const QString AppTitle = QStringLiteral("遊戲翠嵐　自定考測題目工具");
 
-// Program-wide state of the editor; folder values end in "/". Nothing of it is kept between runs.
+// Program-wide state of the editor; folder values end in "/". Only the folders last used for projects
+// and exports are kept between runs (RecallFolders, RememberFolders).
 struct EditorStateRecord
 {
     QString AppFolder;
@@ -28,6 +29,12 @@ struct EditorStateRecord
     // documentsFolder. Folders get their trailing "/"; nothing is created on disk.
     void Reset(const QString& appFolder, const QString& workFolder, const QString& documentsFolder);
 };
+
+// The folders last used for projects and exports, from the user's settings: each only when it still
+// exists, otherwise the state keeps its own.
+void RecallFolders(EditorStateRecord& state);
+// Keeps the state's project and export folders in the user's settings for the next run.
+void RememberFolders(const EditorStateRecord& state);
 
 // The one state of the running editor: the shell, the project commands, the game windows and the
 // export read and write it here. A test makes it fresh with EditorState.Reset(...) (or by assigning

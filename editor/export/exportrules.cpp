@@ -21,7 +21,8 @@ QString CheckParts(const QList<bool>& partSelected)
     return partSelected.contains(true) ? QString() : NothingSet;
 }
 
-QString CheckSlots(int game, const QList<QuestionSlot>& questionSlots, const QString& gameFolder, int* failedSlot)
+QString CheckSlots(int game, const QList<QuestionSlot>& questionSlots, const QString& gameFolder,
+                   int* failedSlot)
 {
     if (failedSlot)
         *failedSlot = 0;
@@ -60,6 +61,7 @@ QString CheckPassage(const QString& passage, const QString& textBoxText, const Q
 std::optional<Failure> Check(const GameDocument& document)
 {
     QString message;
+    QString reason;
     int page = 0;
     if (const auto* parts = dynamic_cast<const PartsDocument*>(&document)) {
         message = CheckParts(parts->PartSelected);
@@ -67,12 +69,21 @@ std::optional<Failure> Check(const GameDocument& document)
         int slot = 0;
         message = CheckSlots(document.Game(), questions->QuestionSlots, document.GameFolder, &slot);
         page = document.PageOfItem(slot);
+        if (slot > 0) {
+            const QuestionSlot& q = questions->QuestionSlots.at(slot - 1);
+            if (!q.Text.isEmpty())
+                reason = QStringLiteral("題目 %1「%2」找不到倉頡碼。").arg(slot).arg(q.Text);
+            else if (!q.Ans.isEmpty() && document.Game() != 4)
+                reason = QStringLiteral("題目 %1 有倉頡碼，但沒有內容。").arg(slot);
+            else
+                reason = QStringLiteral("題目 %1 有錄音，但沒有內容。").arg(slot);
+        }
     } else if (const auto* passage = dynamic_cast<const PassageDocument*>(&document)) {
         message = CheckPassage(passage->Passage, passage->Passage, passage->BgVisible);
     }
     if (message.isEmpty())
         return std::nullopt;
-    return Failure{message, page};
+    return Failure{message, page, reason};
 }
 
 int QuestionTimeFromText(const QString& value)

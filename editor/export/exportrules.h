@@ -40,6 +40,8 @@ struct Failure
 {
     QString message;
     int page = 0;
+    // Why the question named in the message fails, shown beneath it; empty for the content as a whole.
+    QString reason;
 };
 
 // The rules of the document's game, in their order (game 1: CheckParts; games 2 to 4: CheckSlots;

@@ -2,6 +2,7 @@
 
 #include "audio/modmci.h"
 #include "audio/mp3encoder.h"
+#include "core/fullwidth.h"
 #include "core/modfso.h"
 #include "db/clssqldb.h"
 #include "db/codelookup.h"
@@ -72,9 +73,27 @@ ctlGameRow::ctlGameRow(const Kind& kind, QWidget* parent)
     lblID->setAlignment(Qt::AlignCenter);
     lblID->setFont(QFont(QStringLiteral("Arial"), 24));
 
+    // A small sign between the number and the question, saying in its tooltip what is wrong.
+    lblMark = new QLabel(QStringLiteral("!"), this);
+    lblMark->setObjectName(QStringLiteral("lblMark"));
+    lblMark->setGeometry(55, 11, 18, 20);
+    lblMark->setAlignment(Qt::AlignCenter);
+    // Selected by name, so the tooltip keeps the ordinary look.
+    lblMark->setStyleSheet(
+        QStringLiteral("QLabel#lblMark { color: white; background: #d9534f; border-radius: 9px; "
+                       "font-weight: bold; font-size: 14px; }"));
+    lblMark->hide();
+
     txt = MakeBox(this, QStringLiteral("txt"), 74, kind.textWidth, kind.textMaxLength, kind.textAlign);
+    connect(txt, &AdvTextBox::TextCut, this, [this](int limit) {
+        m_cutTo = limit;
+        UpdateMark();
+    });
     connect(txt, &AdvTextBox::Change, this, &ctlGameRow::TxtChange);
     connect(txt, &AdvTextBox::LostFocus, this, [this] { TrimBox(txt); });
+    // A list pasted here fills this row and the free rows after it (the window does that).
+    txt->SetTakesLines(true);
+    connect(txt, &AdvTextBox::LinesPasted, this, &ctlGameRow::LinesPasted);
     if (kind.ansLeft > 0) {
         txtAns = MakeBox(this, QStringLiteral("txtAns"), kind.ansLeft, kind.ansWidth, kind.ansMaxLength,
                          QStringLiteral("Left"));
@@ -173,6 +192,24 @@ void ctlGameRow::ShowQuestion()
         txt->SetText(Text);
     }
     SetRecButtons(RecMode::Show, FileExists_FSO(m_mp3Path));
+    m_cutTo = 0;
+    UpdateMark();
+}
+
+void ctlGameRow::UpdateMark()
+{
+    QStringList reasons;
+    if (!Text.isEmpty()) {
+        if (txtAns && Ans.isEmpty())
+            reasons << QStringLiteral("找不到") + SchemeCodeName(m_scheme);
+        if (!txtAns && ContainsHalfWidth(Text))
+            reasons << QStringLiteral("只接受全形字");
+    }
+    if (m_cutTo > 0)
+        reasons << QStringLiteral("已截短至 %1 字").arg(m_cutTo);
+    m_markReason = reasons.join(QLatin1Char('\n'));
+    lblMark->setToolTip(m_markReason);
+    lblMark->setVisible(!m_markReason.isEmpty());
 }
 
 bool ctlGameRow::FindCodes(const QString& text, QString* codes, QString* reason)
@@ -214,6 +251,8 @@ void ctlGameRow::TxtChange(const QString&, const QString& newText)
     if (txtAns && IsRefreshing)
         return;
     Text = newText;
+    // A cut is told for the edit that made it; TextCut follows this change when it cut.
+    m_cutTo = 0;
     if (txtAns) {
         QString codes;
         QString reason;
@@ -227,12 +266,14 @@ void ctlGameRow::TxtChange(const QString&, const QString& newText)
                 QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton, reason);
         }
     }
+    UpdateMark();
     emit Changed();
 }
 
 void ctlGameRow::TxtAnsChange(const QString&, const QString& newText)
 {
     Ans = newText;
+    UpdateMark();
     emit Changed();
 }
 

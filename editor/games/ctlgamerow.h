@@ -64,6 +64,8 @@ public:
     bool FindCodes(const QString& text, QString* codes, QString* reason);
 
     bool HasAnswer() const { return txtAns != nullptr; }
+    // Characters the question box takes.
+    int MaxTextLength() const { return m_kind.textMaxLength; }
     QString Mp3Path() const { return m_mp3Path; }
     QString WavPath() const { return m_wavPath; }
 
@@ -74,7 +76,12 @@ public:
     QString Text;
     QString Ans;
 
+    // Why the row's question will not work as the teacher meant (找不到倉頡碼, 只接受全形字,
+    // 已截短至 N 字), one reason a line; empty when nothing is wrong. lblMark shows it as its tooltip.
+    QString MarkReason() const { return m_markReason; }
+
     QLabel* lblID = nullptr;
+    QLabel* lblMark = nullptr;
     AdvTextBox* txt = nullptr;
     AdvTextBox* txtAns = nullptr;
     HotButton* btnRec = nullptr;
@@ -91,6 +98,8 @@ public:
 signals:
     void StopAll();
     void Changed();
+    // Several lines were pasted or dropped into the question box, which kept what it held.
+    void LinesPasted(const QString& text);
 
 protected:
     ctlGameRow(const Kind& kind, QWidget* parent);
@@ -100,6 +109,8 @@ private:
     void TxtChange(const QString& oldText, const QString& newText);
     void TxtAnsChange(const QString& oldText, const QString& newText);
     void TrimBox(AdvTextBox* box);
+    // Shows or hides the row's mark after the question or its codes changed.
+    void UpdateMark();
     void RecClicked();
     void PlayClicked();
     void DeleteClicked();
@@ -115,6 +126,9 @@ private:
     QString m_dbPath;
     QString m_lookupSql;
     InputScheme m_scheme = InputScheme::Cangjie;
+    QString m_markReason;
+    // Characters a cut paste was limited to; 0 when the last edit cut nothing.
+    int m_cutTo = 0;
 };
 
 // A character and its input codes.

@@ -1,13 +1,54 @@
 #include "games/frmquestiongame.h"
 
+#include "core/modfso.h"
 #include "document/editorstate.h"
+#include "document/questionlist.h"
 #include "games/ctlgamerow.h"
+#include "ui/advtextbox.h"
+#include "ui/dialogs.h"
+#include "ui/hotbutton.h"
 #include "ui/messages.h"
 
 #include <QButtonGroup>
+#include <QFile>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMap>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+namespace {
+
+const QList<FileFilter> ListFilter{{QStringLiteral("文字檔 (*.txt)"), QStringLiteral("*.txt")},
+                                   {QStringLiteral("所有檔案 (*.*)"), QStringLiteral("*.*")}};
+
+// A list file is read whole; a question list of fifty lines is far below this.
+constexpr qint64 MaxListBytes = 1024 * 1024;
+
+QPushButton* MakeListButton(QWidget* parent, const QString& name, const QString& text, int left,
+                            const QString& toolTip)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setGeometry(left, 700, 84, 30);
+    button->setToolTip(toolTip);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral(
+        "QPushButton { color: #2c4a5a; background: #eef6f9; border: 1px solid #8fb3c3; border-radius: 6px; "
+        "font-size: 15px; } QPushButton:hover { background: #d9ecf3; }"));
+    return button;
+}
+
+QString LineLabel(const QuestionListLine& line)
+{
+    return QStringLiteral("第 %1 行「%2」").arg(line.number).arg(line.text);
+}
+
+} // namespace
 
 frmQuestionGame::frmQuestionGame(int game, const std::function<ctlGameRow*(QWidget*)>& makeRow)
     : GameWindow(std::make_unique<QuestionDocument>(game))
@@ -18,6 +59,8 @@ frmQuestionGame::frmQuestionGame(int game, const std::function<ctlGameRow*(QWidg
         row->move(92, RowTops.at(k));
         connect(row, &ctlGameRow::Changed, this, [this, k] { RowChanged(k); });
         connect(row, &ctlGameRow::StopAll, this, &frmQuestionGame::StopAudio);
+        connect(row, &ctlGameRow::LinesPasted, this,
+                [this, k](const QString& list) { FillFromList(SlotOfRow(k), list); });
         m_rows[k] = row;
     }
     if (Document().HasAnswers()) {
@@ -53,9 +96,30 @@ frmQuestionGame::frmQuestionGame(int game, const std::function<ctlGameRow*(QWidg
         layout->addWidget(note);
         layout->addStretch();
         m_cangjie->setChecked(true);
+        // Chosen with the mouse: Tab stays on the question and answer boxes.
+        m_cangjie->setFocusPolicy(Qt::NoFocus);
+        m_quick->setFocusPolicy(Qt::NoFocus);
         connect(m_cangjie, &QRadioButton::clicked, this, [this] { SetScheme(InputScheme::Cangjie); });
         connect(m_quick, &QRadioButton::clicked, this, [this] { SetScheme(InputScheme::Quick); });
     }
+    btnImportList = MakeListButton(this, QStringLiteral("btnImportList"), QStringLiteral("讀入清單"), 332,
+                                   QStringLiteral("從文字檔讀入題目，每行一題"));
+    btnExportList = MakeListButton(this, QStringLiteral("btnExportList"), QStringLiteral("寫出清單"), 422,
+                                   QStringLiteral("把題目寫成文字檔，每行一題"));
+    connect(btnImportList, &QPushButton::clicked, this, &frmQuestionGame::ImportListClicked);
+    connect(btnExportList, &QPushButton::clicked, this, &frmQuestionGame::ExportListClicked);
+
+    // Tab goes from question to answer to the next row and nowhere else: the picture buttons are
+    // worked with the mouse and hold no hidden stops between the boxes.
+    for (HotButton* button : findChildren<HotButton*>())
+        button->setFocusPolicy(Qt::NoFocus);
+    btnImportList->setFocusPolicy(Qt::NoFocus);
+    btnExportList->setFocusPolicy(Qt::NoFocus);
+    const QList<QWidget*> fields = TabFields();
+    for (qsizetype i = 0; i + 1 < fields.size(); ++i)
+        QWidget::setTabOrder(fields.at(i), fields.at(i + 1));
+    fields.first()->installEventFilter(this);
+    fields.last()->installEventFilter(this);
 }
 
 QRadioButton* frmQuestionGame::SchemeButton(InputScheme scheme) const
@@ -104,6 +168,154 @@ void frmQuestionGame::SetScheme(InputScheme scheme)
             this, AppTitle,
             QStringLiteral("未能查出「%1」的%2，答案沒有更改。").arg(failedText, SchemeCodeName(scheme)),
             QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton, firstFailure);
+}
+
+QList<QWidget*> frmQuestionGame::TabFields() const
+{
+    QList<QWidget*> fields;
+    for (const ctlGameRow* row : m_rows) {
+        fields << row->txt->Field();
+        if (row->txtAns)
+            fields << row->txtAns->Field();
+    }
+    return fields;
+}
+
+bool frmQuestionGame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QList<QWidget*> fields = TabFields();
+        const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+        const bool backward = key->key() == Qt::Key_Backtab ||
+                              (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier));
+        QWidget* target = nullptr;
+        if (forward && watched == fields.last()) {
+            // The last page keeps the caret where it is rather than wrapping to the first row.
+            if (CurPage < PageCount()) {
+                NextClicked();
+                target = TabFields().first();
+            }
+        } else if (backward && watched == fields.first()) {
+            if (CurPage > 1) {
+                PreviousClicked();
+                target = TabFields().last();
+            }
+        } else {
+            return GameWindow::eventFilter(watched, event);
+        }
+        if (target) {
+            // Not a Tab focus: the box's text is not selected, so typing never replaces it unasked.
+            target->setFocus(Qt::OtherFocusReason);
+            if (auto* line = qobject_cast<QLineEdit*>(target))
+                line->end(false);
+        }
+        return true;
+    }
+    return GameWindow::eventFilter(watched, event);
+}
+
+int frmQuestionGame::FillFromList(int startSlot, const QString& list)
+{
+    StopBusyRows();
+    const QList<QuestionListLine> lines = ParseQuestionList(list);
+    const int maxCharacters = Row(0)->MaxTextLength();
+    const QuestionFillPlan plan = PlanQuestionFill(Document(), startSlot, lines, maxCharacters);
+    // Said in the order of the list's lines.
+    QMap<int, QString> lineNotes;
+    QString lookupFailure;
+    QuestionSlotList& questionSlots = Document().QuestionSlots;
+    for (const QuestionFillPlan::Placed& placed : plan.placed) {
+        QString codes;
+        if (HasAnswers()) {
+            QString reason;
+            if (!Row(0)->FindCodes(placed.line.text, &codes, &reason))
+                lookupFailure = reason;
+            if (codes.isEmpty())
+                lineNotes.insert(placed.line.number,
+                                 LineLabel(placed.line) + QStringLiteral("找不到%1。").arg(SchemeCodeName(Document().Scheme)));
+        }
+        questionSlots[placed.slot - 1].Text = placed.line.text;
+        if (HasAnswers())
+            questionSlots[placed.slot - 1].Ans = codes;
+    }
+    for (const QuestionListLine& line : plan.tooLong)
+        lineNotes.insert(line.number,
+                         LineLabel(line) + QStringLiteral("放不下：題目最多 %1 字。").arg(maxCharacters));
+    for (const QuestionListLine& line : plan.noRoom)
+        lineNotes.insert(line.number, LineLabel(line) + QStringLiteral("放不下：後面沒有空白的題目。"));
+    QStringList notes = lineNotes.values();
+    if (!lookupFailure.isEmpty())
+        notes << lookupFailure;
+    if (!plan.placed.isEmpty()) {
+        // The page of the row pasted into stays; its rows show what the list filled.
+        RefreshGame();
+        ContentChanged();
+    }
+    ShowMessage(this, AppTitle, QStringLiteral("已填入 %1 題。").arg(plan.placed.size()),
+                notes.isEmpty() ? QMessageBox::Information : QMessageBox::Warning, QMessageBox::Ok,
+                QMessageBox::NoButton, notes.join(QLatin1Char('\n')));
+    return int(plan.placed.size());
+}
+
+void frmQuestionGame::ImportListClicked()
+{
+    const QString path = ShowFileDialog(this, OpenDialog, QStringLiteral("讀入清單"), QString(), ListFilter,
+                                        EditorState.ExportLocation, QStringLiteral("txt"));
+    if (path.isEmpty())
+        return;
+    EditorState.ExportLocation = GetFolderPart(path);
+    RememberFolders(EditorState);
+    QFile file(path);
+    QString reason;
+    QString list;
+    if (!file.open(QIODevice::ReadOnly)) {
+        reason = file.errorString();
+    } else if (file.size() > MaxListBytes) {
+        reason = QStringLiteral("檔案太大：") + path;
+    } else {
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        list = decoder.decode(file.readAll());
+        if (decoder.hasError())
+            reason = QStringLiteral("不是 UTF-8 文字檔：") + path;
+    }
+    if (!reason.isEmpty()) {
+        ShowMessage(this, AppTitle, QStringLiteral("未能開啟檔案。"), QMessageBox::Critical, QMessageBox::Ok,
+                    QMessageBox::NoButton, reason);
+        return;
+    }
+    int start = 1;
+    const QuestionSlotList& questionSlots = Document().QuestionSlots;
+    while (start <= questionSlots.size() && !questionSlots.at(start - 1).Text.isEmpty())
+        ++start;
+    FillFromList(start, list);
+}
+
+Result frmQuestionGame::WriteQuestionList(const QString& path) const
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return Result::failure(file.errorString());
+    file.write(QuestionListText(Document()).toUtf8());
+    if (!file.commit())
+        return Result::failure(file.errorString());
+    return Result::success();
+}
+
+void frmQuestionGame::ExportListClicked()
+{
+    const QString path = ShowFileDialog(this, SaveDialog, QStringLiteral("寫出清單"), QString(), ListFilter,
+                                        EditorState.ExportLocation, QStringLiteral("txt"));
+    if (path.isEmpty())
+        return;
+    EditorState.ExportLocation = GetFolderPart(path);
+    RememberFolders(EditorState);
+    if (Result written = WriteQuestionList(path); !written) {
+        ShowMessage(this, AppTitle, QStringLiteral("未能儲存檔案。"), QMessageBox::Critical, QMessageBox::Ok,
+                    QMessageBox::NoButton, written.error);
+        return;
+    }
+    ShowMessage(this, AppTitle, QStringLiteral("儲存完成。"), QMessageBox::Information);
 }
 
 void frmQuestionGame::RowChanged(int k)

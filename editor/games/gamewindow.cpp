@@ -88,6 +88,15 @@ GameWindow::GameWindow(std::unique_ptr<GameDocument> document)
         connect(btnNext, &HotButton::Click, this, &GameWindow::NextClicked);
     }
 
+    // The window has no title bar: what is open, and whether it is saved, shows in its banner.
+    lblProject = new QLabel(this);
+    lblProject->setObjectName(QStringLiteral("lblProject"));
+    lblProject->setGeometry(520, 27, 410, 28);
+    lblProject->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblProject->setAttribute(Qt::WA_TransparentForMouseEvents);
+    lblProject->setTextFormat(Qt::PlainText);
+    ShowProjectName(QStringLiteral("未命名"), false);
+
     TimerElapsed = new QTimer(this);
     TimerElapsed->setObjectName(QStringLiteral("TimerElapsed"));
     TimerElapsed->setInterval(200);
@@ -197,6 +206,13 @@ void GameWindow::RefreshGame()
 
 void GameWindow::InitBg() {}
 
+void GameWindow::ShowProjectName(const QString& name, bool unsaved)
+{
+    lblProject->setText(unsaved ? name + QStringLiteral("　● 未儲存") : name);
+    lblProject->setStyleSheet(unsaved ? QStringLiteral("color: #a23b1c; font-size: 17px; font-weight: bold;")
+                                      : QStringLiteral("color: #2c4a5a; font-size: 17px;"));
+}
+
 void GameWindow::UpdatePageLabel()
 {
     if (lblPage)
@@ -207,6 +223,7 @@ void GameWindow::ContentChanged()
 {
     if (IsFilling)
         return;
+    emit Modified();
     // Every keystroke lands here: a project already marked needs no new caption.
     if (EditorState.IsDirty && windowTitle().endsWith(QLatin1Char('*')))
         return;
@@ -327,6 +344,16 @@ void GameWindow::TimerElapsed_Timer()
         StopBgm();
 }
 
+void GameWindow::ShowPage(int page)
+{
+    if (IsFilling || PageSize() <= 0 || page < 1 || page > PageCount() || page == CurPage)
+        return;
+    PageChanging();
+    CurPage = page;
+    RefreshGame();
+    emit PageTurned();
+}
+
 void GameWindow::NextClicked()
 {
     if (IsFilling || PageSize() <= 0)
@@ -336,6 +363,7 @@ void GameWindow::NextClicked()
     PageChanging();
     ++CurPage;
     RefreshGame();
+    emit PageTurned();
 }
 
 void GameWindow::PreviousClicked()
@@ -347,6 +375,7 @@ void GameWindow::PreviousClicked()
     PageChanging();
     --CurPage;
     RefreshGame();
+    emit PageTurned();
 }
 
 void GameWindow::BackClicked()

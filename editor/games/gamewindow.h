@@ -79,8 +79,13 @@ public:
     void SetBgmButtons(BgmMode mode, bool exists = false);
     // Ends the music, turns the poll off and shows the idle music buttons.
     void StopBgm();
+    // Turns to page (from 1), as the page buttons do.
+    void ShowPage(int page);
     // "2 / 5": CurPage of PageCount().
     void UpdatePageLabel();
+
+    // The banner's line naming the project ("未命名" while it has no file) and marking unsaved changes.
+    void ShowProjectName(const QString& name, bool unsaved);
 
     // Closes and destroys the window; it stops being the current game window.
     void Unload();
@@ -107,6 +112,7 @@ public:
     HotButton* btnPrevious = nullptr;
     HotButton* btnNext = nullptr;
     QLabel* lblPage = nullptr;
+    QLabel* lblProject = nullptr;
     QWidget* lblDrag = nullptr;
     QTimer* TimerElapsed = nullptr;
 
@@ -120,6 +126,10 @@ signals:
     void HelpRequested(const QString& page);
     // The content changed (not while the window refills its controls).
     void Edited();
+    // Every edit, also once the project is marked as changed (Edited is raised for the first only).
+    void Modified();
+    // The teacher turned to another page.
+    void PageTurned();
 
 public slots:
     void BrowseBgmClicked();

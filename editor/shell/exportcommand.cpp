@@ -105,7 +105,10 @@ void RunExportCommand(GameWindow* current, const FolderOpener& openFolder)
     GameDocument& document = window->Document();
     const int game = document.Game();
     if (const std::optional<ExportRules::Failure> broken = ExportRules::Check(document)) {
-        Tell(window, broken->message, QMessageBox::Warning);
+        // The teacher sees the question the export stopped at.
+        if (broken->page > 0 && broken->page != window->CurPage)
+            window->ShowPage(broken->page);
+        Tell(window, broken->message, QMessageBox::Warning, broken->reason);
         return;
     }
 
@@ -113,6 +116,7 @@ void RunExportCommand(GameWindow* current, const FolderOpener& openFolder)
     if (chosen.isEmpty())
         return;
     EditorState.ExportLocation = WithSlash(chosen);
+    RememberFolders(EditorState);
 
     const QString folder =
         FindFreeGameFolder(EditorState.ExportLocation, window->GameTitle() + QLatin1Char('_'));

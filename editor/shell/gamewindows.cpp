@@ -4,6 +4,7 @@
 #include "shell/exportcommand.h"
 #include "shell/frmmain.h"
 #include "shell/projectcommands.h"
+#include "shell/recovery.h"
 #include "shell/startup.h"
 
 void ConnectGameWindow(GameWindow* window)
@@ -18,6 +19,8 @@ void ConnectGameWindow(GameWindow* window)
     QObject::connect(window, &GameWindow::HelpRequested, window,
                      [window](const QString& page) { OpenHelpPage(window, page); });
     QObject::connect(window, &GameWindow::Edited, window, [] { SetDirty(true); });
+    QObject::connect(window, &GameWindow::Modified, window, [] { ScheduleRecoveryCopy(); });
+    QObject::connect(window, &GameWindow::PageTurned, window, [] { WriteRecoveryCopy(); });
 }
 
 GameWindow* LoadGameWindow(int game)

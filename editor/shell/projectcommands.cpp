@@ -5,6 +5,7 @@
 #include "games/gamewindow.h"
 #include "shell/frmmain.h"
 #include "shell/projectarchive.h"
+#include "shell/recovery.h"
 #include "ui/frmloading.h"
 #include "ui/messages.h"
 
@@ -56,6 +57,7 @@ bool SaveProject()
         if (path.isEmpty())
             return false;
         EditorState.ProjectLocation = GetFolderPart(path);
+        RememberFolders(EditorState);
     }
     if (!runUnderBusyWindow(window, QStringLiteral("未能儲存檔案。"),
                             [&] { return WriteProjectArchive(path); }))
@@ -75,6 +77,7 @@ bool OpenProject()
     if (path.isEmpty())
         return false;
     EditorState.ProjectLocation = GetFolderPart(path);
+    RememberFolders(EditorState);
     if (!runUnderBusyWindow(main, QStringLiteral("未能開啟檔案。"), [&] { return ReadProjectArchive(path); }))
         return false;
     GameWindow* window = EditorState.CurrentGameWindow;
@@ -99,12 +102,16 @@ bool AskSaveChanges()
         return false;
     if (answer == QMessageBox::Yes)
         return SaveProject();
+    // The teacher chose to leave the changes: their recovery copy goes with them.
+    RemoveRecoveryCopy();
     return true;
 }
 
 void SetDirty(bool flag)
 {
     EditorState.IsDirty = flag;
+    if (!flag)
+        RemoveRecoveryCopy();
     GameWindow* window = EditorState.CurrentGameWindow;
     if (!window)
         return;
@@ -112,4 +119,5 @@ void SetDirty(bool flag)
                                                            : GetFileName_FSO(EditorState.ProjectPath);
     window->setWindowTitle(AppTitle + QStringLiteral(" - ") + name +
                            (flag ? QStringLiteral("*") : QString()));
+    window->ShowProjectName(EditorState.ProjectPath.isEmpty() ? QStringLiteral("未命名") : name, flag);
 }

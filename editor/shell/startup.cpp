@@ -8,6 +8,7 @@
 #include "games/registergames.h"
 #include "shell/frmmain.h"
 #include "shell/projectcommands.h"
+#include "shell/recovery.h"
 #include "storage/modzip.h"
 #include "ui/dbmessagebox.h"
 #include "ui/messages.h"
@@ -41,8 +42,8 @@ bool emptyWorkFolder()
     const PrivateFolderResult prepared = PreparePrivateFolder(EditorState.WorkFolder);
     if (prepared.ok)
         return true;
-    ShowMessage(nullptr, AppTitle, QStringLiteral("無法存取暫存資料夾。"), QMessageBox::Critical, QMessageBox::Ok,
-                QMessageBox::NoButton, prepared.error);
+    ShowMessage(nullptr, AppTitle, QStringLiteral("無法存取暫存資料夾。"), QMessageBox::Critical,
+                QMessageBox::Ok, QMessageBox::NoButton, prepared.error);
     return false;
 }
 
@@ -95,6 +96,7 @@ bool Main(int* exitCode)
     InstallSqlDbMessageBox();
     RegisterGameWindows();
     EditorState.Reset(QCoreApplication::applicationDirPath(), QString(), GetMyDocFolder());
+    RecallFolders(EditorState);
     if (!PrepareWorkFolder()) {
         *exitCode = 1;
         return false;
@@ -102,5 +104,7 @@ bool Main(int* exitCode)
     // A save killed part-way in the projects' folder leaves its hidden temporary file there.
     RemoveSaveLeftovers(EditorState.ProjectLocation);
     BackToMain();
+    // Work a crash or a kill left unsaved is offered back before anything else.
+    OfferRecovery();
     return true;
 }

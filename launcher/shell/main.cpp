@@ -1,4 +1,5 @@
 #include "shell/startup.h"
+#include "ui/uilanguage.h"
 
 #include <lumart.h>
 
@@ -12,6 +13,7 @@ int main(int argc, char* argv[])
     // must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
     InitArtResources();
+    InstallProgramLanguage(&app);
     int exitCode = 0;
     if (!Main(&exitCode))
         return exitCode;
