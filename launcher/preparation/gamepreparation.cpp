@@ -373,8 +373,8 @@ bool GamePreparation::OpenCodeDatabase(QString& reason)
         reason = QStringLiteral("%1 is missing.").arg(path);
         return false;
     }
-    CodeDb = std::make_unique<clsSqlDb>();
-    if (!CodeDb->ConnectDB(path)) {
+    CodeDb = SharedCodeDatabase(path);
+    if (!CodeDb) {
         reason = QStringLiteral("The code database %1 cannot be opened.").arg(path);
         return false;
     }
