@@ -36,6 +36,11 @@ const WebModuleApi* LoadWebModule(const QString& folder, QString* reason)
     return s_api;
 }
 
+bool WebModuleLoaded()
+{
+    return s_api != nullptr;
+}
+
 Result ShowHelpPageLoaded(QWidget* owner, const QString& pagePath, const QString& moduleFolder)
 {
     if (!QFileInfo(pagePath).isFile())

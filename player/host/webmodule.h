@@ -46,6 +46,8 @@ inline constexpr char kWebModuleFile[] = "lumwebplayer.so";
 
 // The module in folder, loaded the first time it is asked for; nullptr with the reason when it cannot be.
 const WebModuleApi* LoadWebModule(const QString& folder, QString* reason = nullptr);
+// Whether the module has been loaded (a window showing a movie will then open at once).
+bool WebModuleLoaded();
 
 // Shows the help page over owner through the module; a missing page is a failure that names the file
 // before anything is loaded.
