@@ -333,11 +333,13 @@ private slots:
         const std::shared_ptr<clsSqlDb> before = SharedCodeDatabase(path);
         QVERIFY(before);
         QVERIFY(QFile::remove(path));
-        WriteFixture(folder, QStringLiteral("lum_char.db"), QStringLiteral("Char"),
-                     {{QStringLiteral("月"), QStringLiteral("b")}, {QStringLiteral("木"), QStringLiteral("d")}});
+        WriteFixture(
+            folder, QStringLiteral("lum_char.db"), QStringLiteral("Char"),
+            {{QStringLiteral("月"), QStringLiteral("b")}, {QStringLiteral("木"), QStringLiteral("d")}});
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadWrite));
-        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+        QVERIFY(
+            file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
         file.close();
         const std::shared_ptr<clsSqlDb> after = SharedCodeDatabase(path);
         QVERIFY(after && after != before);
