@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 using namespace Qt::StringLiterals;
 
@@ -35,19 +36,19 @@ bool copyTree(const QString& from, const QString& to)
     return QProcess::execute(u"cp"_s, {u"-r"_s, from, to}) == 0;
 }
 
-// The anchor: the same files copied by this process, folder by folder, file by file.
+// The anchor: the same files copied by this process with the standard library's copy.
 bool copyFolder(const QString& from, const QString& to)
 {
-    if (!QDir().mkpath(to))
-        return false;
-    const QDir source(from);
-    for (const QFileInfo& entry :
-         source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
-        const QString target = to + u"/"_s + entry.fileName();
-        if (entry.isDir() ? !copyFolder(entry.filePath(), target) : !QFile::copy(entry.filePath(), target))
-            return false;
-    }
-    return true;
+    std::error_code error;
+    std::filesystem::copy(from.toStdString(), to.toStdString(), std::filesystem::copy_options::recursive,
+                          error);
+    return !error;
+}
+
+bool copyFile(const QString& from, const QString& to)
+{
+    std::error_code error;
+    return std::filesystem::copy_file(from.toStdString(), to.toStdString(), error) && !error;
 }
 
 double median(std::vector<double> v)
@@ -105,13 +106,14 @@ int main(int argc, char* argv[])
         // The same files copied in this process: the fixed data folder, the movie and 20 prompts.
         const QString target = dir.path() + u"/cp%1"_s.arg(run);
         timer.restart();
-        bool ok = copyFolder(appFolder + u"data/game2/data"_s, target + u"/data"_s) &&
-                  QFile::copy(appFolder + u"data/game2/typing02.swf"_s, target + u"/start.swf"_s) &&
+        bool ok = QDir().mkpath(target) &&
+                  copyFolder(appFolder + u"data/game2/data"_s, target + u"/data"_s) &&
+                  copyFile(appFolder + u"data/game2/typing02.swf"_s, target + u"/start.swf"_s) &&
                   QDir().mkpath(target + u"/data/content"_s);
         for (int i = 0; ok && i < 20; ++i) {
             const QString name = u"%1.mp3"_s.arg(i * 29 + 1, 4, 10, QLatin1Char('0'));
-            ok = QFile::copy(appFolder + u"data/GameData/game2_cant/"_s + name,
-                             target + u"/data/content/"_s + name);
+            ok = copyFile(appFolder + u"data/GameData/game2_cant/"_s + name,
+                          target + u"/data/content/"_s + name);
         }
         const double copyMs = double(timer.nsecsElapsed()) / 1e6;
         if (!ok) {
