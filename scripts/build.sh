@@ -13,7 +13,9 @@ if [ ! -f "$BUILD_DIR/build.ninja" ]; then
   # A compiler cache, where one is installed, lets a second checkout or a clean rebuild reuse objects.
   launcher=()
   command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "${werror[@]}"
+  # Tests and benchmarks build with debugging data; BUILD_TYPE=Release (scripts/run.sh) builds without.
+  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" \
+    -DBUILD_TESTING="${BUILD_TESTING:-ON}" "${launcher[@]}" "${werror[@]}"
 elif [ ${#werror[@]} -gt 0 ]; then
   cmake -S . -B "$BUILD_DIR" "${werror[@]}" >/dev/null
 fi

@@ -3,8 +3,9 @@
 # starts the launcher `Menu` from the staging tree.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# A Release build of the programs alone, in a folder of its own beside the test build.
+export BUILD_DIR="${BUILD_DIR:-build-release}" BUILD_TYPE="${BUILD_TYPE:-Release}" BUILD_TESTING="${BUILD_TESTING:-OFF}"
 bash scripts/build.sh
-BUILD_DIR="${BUILD_DIR:-build}"
 if [ -z "${DISPLAY:-}" ]; then
   # No desktop here: give the program a virtual screen of its own.
   Xvfb :77 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &

@@ -5,6 +5,7 @@
 //    times faster).
 // Usage: bench_codelookup [char database]; exit status 1 when a target is missed.
 
+#include "benchreport.h"
 #include "codedbwriter.h"
 #include "core/inifile.h"
 #include "db/clssqldb.h"
@@ -37,8 +38,8 @@ double median(QList<double> values)
     return values.at(values.size() / 2);
 }
 
-// The same work as the lookup through clsSqlDb (prepare, bind, read rows as text, join), on a plain
-// file with the ordinary query.
+// The same work as the lookup through clsSqlDb (the statement prepared once and kept, bind, read rows as
+// text, join), on a plain file with the ordinary query.
 class PlainLookup
 {
 public:
@@ -47,15 +48,19 @@ public:
         sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READONLY, nullptr);
         // Connected as clsSqlDb connects.
         sqlite3_exec(m_db, "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr);
+        sqlite3_prepare_v2(m_db, "SELECT Code FROM Char WHERE Text = ?", -1, &m_stmt, nullptr);
     }
-    ~PlainLookup() { sqlite3_close(m_db); }
+    ~PlainLookup()
+    {
+        sqlite3_finalize(m_stmt);
+        sqlite3_close(m_db);
+    }
     PlainLookup(const PlainLookup&) = delete;
     PlainLookup& operator=(const PlainLookup&) = delete;
 
     QString lookup(const QString& text, const QString& separator)
     {
-        sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(m_db, "SELECT Code FROM Char WHERE Text = ?", -1, &stmt, nullptr);
+        sqlite3_stmt* stmt = m_stmt;
         const QByteArray value = text.toUtf8();
         sqlite3_bind_text(stmt, 1, value.constData(), int(value.size()), SQLITE_TRANSIENT);
         QList<QStringList> rows;
@@ -63,7 +68,8 @@ public:
             const auto* code = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
             rows.append({QString::fromUtf8(code, sqlite3_column_bytes(stmt, 0))});
         }
-        sqlite3_finalize(stmt);
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
         QString result;
         for (const QStringList& row : rows) {
             if (!result.isEmpty())
@@ -75,6 +81,7 @@ public:
 
 private:
     sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_stmt = nullptr;
 };
 
 template <typename Lookup>
@@ -184,5 +191,8 @@ int main(int argc, char* argv[])
     out << QStringLiteral("median ratio keyed/plain: %1 (target <= 2.0)\n").arg(plainRatio, 0, 'f', 2);
     out << QStringLiteral("scan/keyed: %1 times (target >= 50)\n").arg(scanRatio, 0, 'f', 1);
     out.flush();
-    return plainRatio <= 2.0 && scanRatio >= 50.0 ? 0 : 1;
+    const bool met = ReportResult(
+        "db: keyed lookup", QStringLiteral("%1 us").arg(keyedMedian / 1000, 0, 'f', 2),
+        QStringLiteral("%1 us (plain SQLite)").arg(median(plainTimes) / 1000, 0, 'f', 2), plainRatio, 2.0);
+    return met && scanRatio >= 50.0 ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 // of the same source files into a new folder, rounds alternating. Prints the median times and the ratio
 // ours / cp.
 
+#include "benchreport.h"
 #include "export/exportwriters.h"
 
 #include <QCoreApplication>
@@ -155,5 +156,9 @@ int main(int argc, char* argv[])
     out << "median: export " << Qt::fixed << qSetRealNumberPrecision(1) << Median(ours) << " ms, cp -r "
         << Median(tool) << " ms, ratio of medians " << qSetRealNumberPrecision(2)
         << Median(ours) / Median(tool) << ", median ratio " << Median(ratios) << "\n";
-    return 0;
+    out.flush();
+    const bool met =
+        ReportResult("export: game 2 folder", QStringLiteral("%1 ms").arg(Median(ours), 0, 'f', 1),
+                     QStringLiteral("%1 ms (cp -r)").arg(Median(tool), 0, 'f', 1), Median(ratios), 2.0);
+    return met ? 0 : 1;
 }

@@ -1,7 +1,8 @@
 // Times the preparation of a game-2 game with a voice (folder, database, fixed data folder, movie, 20
 // prompts, codes, typing.xml; the fixed 2000 ms pause of the window is not part of it) against copying
-// the same fixed data folder, movie and 20 prompts with `cp -r` and `cp`. Prints the medians and the
-// median of the paired ratios; exit status 1 when that ratio exceeds 2.0.
+// the same fixed data folder, movie and 20 prompts in the same process. Prints the medians, the median
+// of the paired ratios and the load average; exit status 1 when that ratio exceeds 2.0.
+#include "benchreport.h"
 #include "preparation/gamepreparation.h"
 
 #include <QCoreApplication>
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 using namespace Qt::StringLiterals;
 
@@ -32,6 +34,21 @@ bool writeFile(const QString& path, const QByteArray& bytes)
 bool copyTree(const QString& from, const QString& to)
 {
     return QProcess::execute(u"cp"_s, {u"-r"_s, from, to}) == 0;
+}
+
+// The anchor: the same files copied by this process with the standard library's copy.
+bool copyFolder(const QString& from, const QString& to)
+{
+    std::error_code error;
+    std::filesystem::copy(from.toStdString(), to.toStdString(), std::filesystem::copy_options::recursive,
+                          error);
+    return !error;
+}
+
+bool copyFile(const QString& from, const QString& to)
+{
+    std::error_code error;
+    return std::filesystem::copy_file(from.toStdString(), to.toStdString(), error) && !error;
 }
 
 double median(std::vector<double> v)
@@ -86,20 +103,20 @@ int main(int argc, char* argv[])
             std::fprintf(stderr, "bench_launcher: preparation failed: %s\n", qPrintable(result.error));
             return 2;
         }
-        // The same files with the shell's copy: the fixed data folder, the movie and 20 prompts.
-        const QString target = dir.path() + u"/cp%1/"_s.arg(run);
-        QStringList prompts;
-        for (int i = 0; i < 20; ++i)
-            prompts << appFolder + u"data/GameData/game2_cant/%1.mp3"_s.arg(i * 29 + 1, 4, 10, QLatin1Char('0'));
-        const QString script = u"mkdir -p \"$1\" && cp -r \"$2\" \"$1/data\" && cp \"$3\" \"$1/start.swf\" && "
-                               u"mkdir -p \"$1/data/content\" && shift 3 && cp \"$@\" \"$0/data/content/\""_s;
-        QStringList args{u"-c"_s, script, target, target, appFolder + u"data/game2/data"_s,
-                         appFolder + u"data/game2/typing02.swf"_s};
-        args += prompts;
+        // The same files copied in this process: the fixed data folder, the movie and 20 prompts.
+        const QString target = dir.path() + u"/cp%1"_s.arg(run);
         timer.restart();
-        const int rc = QProcess::execute(u"sh"_s, args);
+        bool ok = QDir().mkpath(target) &&
+                  copyFolder(appFolder + u"data/game2/data"_s, target + u"/data"_s) &&
+                  copyFile(appFolder + u"data/game2/typing02.swf"_s, target + u"/start.swf"_s) &&
+                  QDir().mkpath(target + u"/data/content"_s);
+        for (int i = 0; ok && i < 20; ++i) {
+            const QString name = u"%1.mp3"_s.arg(i * 29 + 1, 4, 10, QLatin1Char('0'));
+            ok = copyFile(appFolder + u"data/GameData/game2_cant/"_s + name,
+                          target + u"/data/content/"_s + name);
+        }
         const double copyMs = double(timer.nsecsElapsed()) / 1e6;
-        if (rc != 0) {
+        if (!ok) {
             std::fprintf(stderr, "bench_launcher: the reference copy failed\n");
             return 2;
         }
@@ -108,7 +125,11 @@ int main(int argc, char* argv[])
         ratios.push_back(prepareMs / copyMs);
     }
     const double ratio = median(ratios);
-    std::printf("preparation median %.2f ms, cp median %.2f ms, median paired ratio %.2f (limit 2.00)\n",
-                median(prepared), median(copied), ratio);
-    return ratio <= 2.0 ? 0 : 1;
+    std::printf(
+        "preparation median %.2f ms, in-process copy median %.2f ms, median paired ratio %.2f (limit 2.00)\n",
+        median(prepared), median(copied), ratio);
+    const bool met =
+        ReportResult("launcher: prepare game 2", QStringLiteral("%1 ms").arg(median(prepared), 0, 'f', 2),
+                     QStringLiteral("%1 ms (copy of the files)").arg(median(copied), 0, 'f', 2), ratio, 2.0);
+    return met ? 0 : 1;
 }

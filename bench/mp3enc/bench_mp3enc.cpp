@@ -1,11 +1,14 @@
 // Times the editor's encoder on a 60-second recording (8-bit unsigned mono, 44100 Hz, as the recorder
-// saves it) against the lame command line at the same bit rate, alternating the two, and reports the
-// median of the time ratios. Exit status 1 when the median ratio is above 1.0.
+// saves it) against the lame command line at the same bit rate, mode and quality without ReplayGain,
+// alternating the two, and reports the median of the time ratios and whether the two outputs are the
+// same bytes. Exit status 1 when the median ratio is above 1.0.
 #include "audio/mp3encoder.h"
 #include "audio/wavfile.h"
+#include "benchreport.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -58,6 +61,19 @@ double Median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
 }
 
+// How many bytes of two files differ (and by how much their sizes do); -1 when one cannot be read.
+qint64 DifferingBytes(const QString& a, const QString& b)
+{
+    QFile fa(a), fb(b);
+    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray x = fa.readAll(), y = fb.readAll();
+    qint64 differing = std::abs(x.size() - y.size());
+    for (qsizetype i = 0; i < std::min(x.size(), y.size()); ++i)
+        differing += x[i] != y[i];
+    return differing;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -72,34 +88,46 @@ int main(int argc, char** argv)
     file.close();
 
     const QString ours = Mp3EncoderPath(QStringLiteral(LUM_STAGE "/LUMcreator/"));
-    // Our encoder writes mono at 64 kbit/s; lame is given the same bit rate and mode, its own defaults
-    // otherwise, and once more with the same quality setting as ours.
-    const QStringList lameDefault = {QStringLiteral("--quiet"), QStringLiteral("-b"), QStringLiteral("64"),
-                                     QStringLiteral("-m"), QStringLiteral("m")};
-    const QStringList lameQ5 = lameDefault + QStringList{QStringLiteral("-q"), QStringLiteral("5")};
+    // Like for like: our encoder writes mono at 64 kbit/s with LAME quality 5 and no ReplayGain
+    // analysis; the command line is given exactly that.
+    const QStringList lame = {QStringLiteral("--quiet"), QStringLiteral("-b"),
+                              QStringLiteral("64"),      QStringLiteral("-m"),
+                              QStringLiteral("m"),       QStringLiteral("-q"),
+                              QStringLiteral("5"),       QStringLiteral("--noreplaygain")};
+    const QString oursOut = dir.filePath(QStringLiteral("ours.mp3"));
+    const QString lameOut = dir.filePath(QStringLiteral("lame.mp3"));
 
-    std::vector<double> ratio, ratioQ5, oursTimes, lameTimes, lameQ5Times;
+    std::vector<double> ratio, oursTimes, lameTimes;
     TimeRun(ours, {wav, dir.filePath(QStringLiteral("warm.mp3"))});
+    TimeRun(QStringLiteral("lame"), lame + QStringList{wav, dir.filePath(QStringLiteral("warm2.mp3"))});
     for (int i = 0; i < rounds; ++i) {
-        const double a = TimeRun(ours, {wav, dir.filePath(QStringLiteral("ours.mp3"))});
-        const double b = TimeRun(QStringLiteral("lame"),
-                                 lameDefault + QStringList{wav, dir.filePath(QStringLiteral("lame.mp3"))});
-        const double c = TimeRun(QStringLiteral("lame"),
-                                 lameQ5 + QStringList{wav, dir.filePath(QStringLiteral("lameq5.mp3"))});
-        if (a <= 0 || b <= 0 || c <= 0)
+        // Which runs first alternates, so neither always meets the other's leftovers.
+        double a = 0, b = 0;
+        if (i % 2 == 0) {
+            a = TimeRun(ours, {wav, oursOut});
+            b = TimeRun(QStringLiteral("lame"), lame + QStringList{wav, lameOut});
+        } else {
+            b = TimeRun(QStringLiteral("lame"), lame + QStringList{wav, lameOut});
+            a = TimeRun(ours, {wav, oursOut});
+        }
+        if (a <= 0 || b <= 0)
             return 2;
         oursTimes.push_back(a);
         lameTimes.push_back(b);
-        lameQ5Times.push_back(c);
         ratio.push_back(a / b);
-        ratioQ5.push_back(a / c);
     }
     const double median = Median(ratio);
+    const qint64 differing = DifferingBytes(oursOut, lameOut);
     std::printf("60 s 8-bit mono 44100 Hz, %d rounds\n", rounds);
-    std::printf("mp3enc              median %.3f s\n", Median(oursTimes));
-    std::printf("lame -b 64 -m m     median %.3f s\n", Median(lameTimes));
-    std::printf("lame -b 64 -m m -q 5 median %.3f s\n", Median(lameQ5Times));
-    std::printf("median ratio mp3enc / lame -b 64 -m m:      %.3f (target <= 1.0)\n", median);
-    std::printf("median ratio mp3enc / lame -b 64 -m m -q 5: %.3f\n", Median(ratioQ5));
-    return median <= 1.0 ? 0 : 1;
+    std::printf("mp3enc                                      median %.3f s\n", Median(oursTimes));
+    std::printf("lame -b 64 -m m -q 5 --noreplaygain         median %.3f s\n", Median(lameTimes));
+    std::printf("outputs: %lld and %lld bytes, %s\n", qint64(QFileInfo(oursOut).size()),
+                qint64(QFileInfo(lameOut).size()),
+                differing == 0 ? "byte for byte the same"
+                               : qPrintable(QStringLiteral("%1 bytes differ").arg(differing)));
+    std::printf("median ratio mp3enc / lame: %.3f (target <= 1.0)\n", median);
+    const bool met = ReportResult(
+        "mp3enc: 60 s recording", QStringLiteral("%1 s").arg(Median(oursTimes), 0, 'f', 3),
+        QStringLiteral("%1 s (lame, same quality)").arg(Median(lameTimes), 0, 'f', 3), median, 1.0);
+    return met ? 0 : 1;
 }

@@ -1,22 +1,24 @@
 // Times the game-2 window against its database work done alone:
-//  - a page turn (stop the rows, refill the ten rows, each with its own new connection, repaint)
-//    against ten plain clsSqlDb connections, each with one lookup (target: median ratio at most 1.5);
+//  - a page turn (stop the rows, refill the ten rows, repaint) against the same ten lookups on an open
+//    connection plus setting the ten rows' texts and the same repaint (target: median ratio at most 1.5);
 //  - a character committed through the input method until its codes stand in the answer box,
 //    against the lookup alone on an open connection (target: median ratio at most 2.0).
 // Usage: bench_pageturn (needs a display); exit status 1 when a target is missed.
 
+#include "benchreport.h"
 #include "core/modfso.h"
 #include "db/clssqldb.h"
 #include "db/codelookup.h"
+#include "document/editorstate.h"
 #include "games/ctlgamerow.h"
 #include "games/frmquestiongame.h"
 #include "games/registergames.h"
-#include "document/editorstate.h"
 #include "ui/advtextbox.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QInputMethodEvent>
+#include <QSignalBlocker>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
@@ -51,16 +53,22 @@ double TimePageTurn(frmQuestionGame* window, bool forward)
     return clock.nsecsElapsed() / 1e6;
 }
 
-double TimeTenConnections(const QString& database, int round)
+// What a page turn cannot do without: ten lookups on an open connection, the ten rows' two texts set
+// (their change signals held, so the document stays as it is) and the same repaint.
+double TimeTenLookupsAndTexts(frmQuestionGame* window, clsSqlDb& db, int round)
 {
     QElapsedTimer clock;
     clock.start();
     for (int k = 0; k < 10; ++k) {
-        clsSqlDb db;
-        db.ConnectDB(database);
-        LookupCodeText(db, QStringLiteral("Char"), Characters.at((round * 10 + k) % Characters.size()),
-                       QStringLiteral(","));
+        ctlGameRow* row = window->Row(k);
+        const QString character = Characters.at((round * 7 + k * 3 + 1) % Characters.size());
+        const QString codes = LookupCodeText(db, QStringLiteral("Char"), character, QStringLiteral(","));
+        const QSignalBlocker question(row->txt);
+        const QSignalBlocker answer(row->txtAns);
+        row->txt->SetText(character);
+        row->txtAns->SetText(codes);
     }
+    QCoreApplication::sendPostedEvents(window, QEvent::UpdateRequest);
     return clock.nsecsElapsed() / 1e6;
 }
 
@@ -108,10 +116,12 @@ int main(int argc, char* argv[])
     window->activateWindow();
     QApplication::processEvents();
 
-    // Warm-up: file cache, fonts, first paints.
+    clsSqlDb db;
+    db.ConnectDB(database);
+    // Warm-up: file cache, fonts, first paints, the window's own connection.
     for (int i = 0; i < 4; ++i) {
         TimePageTurn(window, true);
-        TimeTenConnections(database, i);
+        TimeTenLookupsAndTexts(window, db, i);
     }
     while (window->CurPage > 1)
         window->PreviousClicked();
@@ -122,8 +132,16 @@ int main(int argc, char* argv[])
     for (int round = 0; round < Rounds; ++round) {
         // Pages 1 to 5 and back, so every turn has a page to go to.
         const bool forward = (round / 4) % 2 == 0;
-        const double turn = TimePageTurn(window, forward);
-        const double reference = TimeTenConnections(database, round);
+        // Which of the two runs first alternates.
+        double turn = 0;
+        double reference = 0;
+        if (round % 2 == 0) {
+            turn = TimePageTurn(window, forward);
+            reference = TimeTenLookupsAndTexts(window, db, round);
+        } else {
+            reference = TimeTenLookupsAndTexts(window, db, round);
+            turn = TimePageTurn(window, forward);
+        }
         turns << turn;
         alone << reference;
         turnRatios << turn / reference;
@@ -133,8 +151,6 @@ int main(int argc, char* argv[])
     window->RefreshGame();
     ctlGameRow* row = window->Row(0);
     row->txt->Field()->setFocus();
-    clsSqlDb db;
-    db.ConnectDB(database);
     QList<double> commits;
     QList<double> lookups;
     QList<double> commitRatios;
@@ -161,15 +177,21 @@ int main(int argc, char* argv[])
 
     const double turnRatio = median(turnRatios);
     const double commitRatio = median(commitRatios);
-    out << "page turn (stop, ten rows with new connections, repaint): median " << median(turns) << " ms"
+    out << "page turn (stop, refill ten rows, repaint):               median " << median(turns) << " ms"
         << Qt::endl;
-    out << "ten connections with one lookup each, alone:              median " << median(alone) << " ms"
+    out << "ten lookups on an open connection, rows' texts, repaint:  median " << median(alone) << " ms"
         << Qt::endl;
     out << "  median ratio " << turnRatio << " (target at most 1.5)" << Qt::endl;
     out << "commit to codes in the answer box: median " << median(commits) * 1000 << " us" << Qt::endl;
     out << "lookup alone:                      median " << median(lookups) * 1000 << " us" << Qt::endl;
     out << "  median ratio " << commitRatio << " (target at most 2.0)" << Qt::endl;
+    const bool turnMet = ReportResult(
+        "page turn of game 2", QStringLiteral("%1 ms").arg(median(turns), 0, 'f', 2),
+        QStringLiteral("%1 ms (ten lookups, texts)").arg(median(alone), 0, 'f', 2), turnRatio, 1.5);
+    const bool commitMet = ReportResult(
+        "commit to codes", QStringLiteral("%1 us").arg(median(commits) * 1000, 0, 'f', 2),
+        QStringLiteral("%1 us (one lookup)").arg(median(lookups) * 1000, 0, 'f', 2), commitRatio, 2.0);
     EditorState.IsDirty = false;
     window->Unload();
-    return turnRatio <= 1.5 && commitRatio <= 2.0 ? 0 : 1;
+    return turnMet && commitMet ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 // Opens, through the editor's own open path, a game-5 project with a short passage and one whose passage
 // is 60 MB, and prints the median time of each and how much the peak resident memory grew.
+#include "benchreport.h"
 #include "core/inifile.h"
 #include "document/editorstate.h"
 #include "games/gamewindow.h"
@@ -103,5 +104,10 @@ int main(int argc, char* argv[])
                 refused ? "refused" : "opened", hugeMs < 1000 ? "met" : "NOT met");
     std::printf("peak memory added:     %8.1f MB; target under 200 MB: %s\n", added, added < 200 ? "met" : "NOT met");
     std::printf("load average:          %.2f %.2f %.2f\n", load[0], load[1], load[2]);
-    return 0;
+    const bool openMet = ReportResult("passage: open 60 MB", QStringLiteral("%1 ms").arg(hugeMs, 0, 'f', 1),
+                                      QStringLiteral("1000 ms (limit)"), hugeMs / 1000, 1.0);
+    const bool memoryMet =
+        ReportResult("passage: memory added", QStringLiteral("%1 MB").arg(added, 0, 'f', 1),
+                     QStringLiteral("200 MB (limit)"), added / 200, 1.0);
+    return openMet && memoryMet ? 0 : 1;
 }

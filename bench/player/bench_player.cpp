@@ -5,7 +5,10 @@
 //                           ratios player / bare view exceeds 1.2)
 //   bench_player time       interleaved timing of both in one process
 //   bench_player mem KIND   peak memory of one kind (player | bare) in a process of its own
+#include "benchreport.h"
+#include "export/exportwriters.h"
 #include "player/movieplayer.h"
+#include "xwindows.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,6 +23,7 @@
 #include <QWebEngineView>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -146,7 +150,8 @@ double median(QList<double> v)
 }
 
 // Peak resident memory (kB) of this process and every process it started, the engine's helpers included.
-qint64 peakMemoryKb()
+// The sum of the peak resident sets of a process and all its descendants (the engine's helpers), in kB.
+qint64 peakMemoryKb(qint64 self = QCoreApplication::applicationPid())
 {
     QMap<qint64, qint64> parentOf;
     QMap<qint64, qint64> hwm;
@@ -165,7 +170,6 @@ qint64 peakMemoryKb()
                 hwm[pid] = line.mid(6).trimmed().split(' ').first().toLongLong();
         }
     }
-    const qint64 self = QCoreApplication::applicationPid();
     qint64 total = 0;
     for (auto it = hwm.cbegin(); it != hwm.cend(); ++it) {
         qint64 p = it.key();
@@ -236,6 +240,92 @@ int memoryOf(const QString& kind)
     return ms < 0 ? 2 : 0;
 }
 
+// A program of ours as the learner meets it: started with a temporary folder of its own, measured once
+// its window has come and `ready` says it is where it should be, when its memory has stopped growing.
+double programPeakMb(const QString& program, const QString& workFolder, const QString& title,
+                     const std::function<bool(const QString& window)>& ready)
+{
+    QTemporaryDir tmp;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"TMPDIR"_s, tmp.path());
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(workFolder);
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(program, {});
+    double mb = -1;
+    const QStringList windows = waitForWindows(title, 60000);
+    if (!windows.isEmpty() && ready(windows.first())) {
+        // Settled: the sum has not grown for three seconds (at most half a minute).
+        qint64 last = -1;
+        QElapsedTimer still;
+        still.start();
+        QElapsedTimer all;
+        all.start();
+        while (all.elapsed() < 30000) {
+            QTest::qWait(250);
+            const qint64 now = peakMemoryKb(p.processId());
+            if (now != last) {
+                last = now;
+                still.restart();
+            } else if (still.elapsed() >= 3000) {
+                break;
+            }
+        }
+        mb = last / 1024.0;
+    }
+    p.terminate();
+    if (!p.waitForFinished(10000)) {
+        p.kill();
+        p.waitForFinished();
+    }
+    return mb;
+}
+
+// The launcher at its main menu: the opening is skipped with a key, as a learner does, and the menu's
+// window replaces it.
+double launcherAtMenuMb()
+{
+    const QString stage = QStringLiteral(LUM_STAGE "/");
+    return programPeakMb(stage + u"Menu"_s, stage, u"^Menu$"_s, [](const QString& opening) {
+        runTool(u"xdotool"_s, {u"key"_s, u"--window"_s, opening, u"space"_s});
+        return waitUntil(
+            [&] {
+                const QStringList now = findWindows(u"^Menu$"_s);
+                return !now.isEmpty() && !now.contains(opening);
+            },
+            30000);
+    });
+}
+
+// A game while it is played: game 2 exported with twenty questions, its program started in the folder,
+// the opening skipped with a key and the first question typed at.
+double gamePlayingMb()
+{
+    QTemporaryDir dir;
+    ExportSources sources;
+    sources.GameDataPath = QStringLiteral(LUM_STAGE "/LUMcreator/data/game2/");
+    sources.GameFolder = dir.filePath(u"work/"_s);
+    sources.BgmPath = sources.GameFolder + u"bgm.mp3"_s;
+    sources.TimeLimit = 30;
+    QDir().mkpath(sources.GameFolder);
+    const QString characters = u"日月金木水火土竹戈十大中一弓人心手口尸廿"_s;
+    const QString codes = u"abcdefghijklmnopqrst"_s;
+    QList<QuestionSlot> questionSlots(50);
+    for (int n = 0; n < 20; ++n)
+        questionSlots[n] = {characters.mid(n, 1), codes.mid(n, 1)};
+    const QString folder = dir.filePath(u"game/"_s);
+    if (const Result r = ExportSlots(2, sources, questionSlots, folder, {}); !r) {
+        std::fprintf(stderr, "export failed: %s\n", qPrintable(r.error));
+        return -1;
+    }
+    return programPeakMb(folder + GameProgramName(2), folder, u"^單字練習區$"_s, [](const QString& window) {
+        runTool(u"xdotool"_s, {u"key"_s, u"--window"_s, window, u"space"_s});
+        runTool(u"xdotool"_s, {u"type"_s, u"--window"_s, window, u"--delay"_s, u"200"_s, u"abc"_s});
+        return true;
+    });
+}
+
 QByteArray runSelf(const QStringList& args)
 {
     QProcess p;
@@ -277,6 +367,8 @@ int main(int argc, char* argv[])
     const QList<double> med = numbersAfter(timing, "median_ms");
     const QList<double> memPlayer = numbersAfter(runSelf({u"mem"_s, u"player"_s}), "peak_kb");
     const QList<double> memBare = numbersAfter(runSelf({u"mem"_s, u"bare"_s}), "peak_kb");
+    const double launcherMb = launcherAtMenuMb();
+    const double gameMb = gamePlayingMb();
     if (med.size() != 2 || memPlayer.size() != 2 || memBare.size() != 2) {
         std::printf("benchmark run failed:\n%s\n", timing.constData());
         return 2;
@@ -290,5 +382,10 @@ int main(int argc, char* argv[])
     std::printf("  median of the paired ratios %.2f (limit 1.20)\n", ratio);
     std::printf("peak memory, process and engine helpers\n");
     std::printf("  player %.0f MB   bare view %.0f MB\n", memPlayer[0] / 1024, memBare[0] / 1024);
-    return ratio <= 1.2 ? 0 : 1;
+    std::printf("  launcher at its main menu %.0f MB   game 2 while played %.0f MB\n", launcherMb, gameMb);
+    std::fflush(stdout);
+    const bool met =
+        ReportResult("player: movie to first command", QStringLiteral("%1 ms").arg(med[0], 0, 'f', 1),
+                     QStringLiteral("%1 ms (bare web view)").arg(med[1], 0, 'f', 1), ratio, 1.2);
+    return met ? 0 : 1;
 }

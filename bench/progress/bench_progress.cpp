@@ -1,6 +1,7 @@
 // Reads the history the progress window shows (10,000 game-2 rounds of 20 questions) through
 // ProgressStore::readProgress, each time on a fresh connection, against plain SQL queries that read the
 // same rounds and answers straight from the tables on a fresh connection. Prints the medians and the ratio.
+#include "benchreport.h"
 #include "progress/progressstore.h"
 
 #include <QCoreApplication>
@@ -159,5 +160,9 @@ int main(int argc, char* argv[])
     out << "ratio ours/plain: " << QString::number(a / b, 'f', 3) << Qt::endl;
     out << "every round with its answers (readRounds, for the CSV files): median "
         << QString::number(Median(csv), 'f', 1) << " ms" << Qt::endl;
-    return a < 200 ? 0 : 2;
+    // The window's read has a limit of its own (200 ms); the plain reading is shown beside it.
+    const bool met =
+        ReportResult("progress: read the history", QStringLiteral("%1 ms").arg(a, 0, 'f', 2),
+                     QStringLiteral("200 ms (limit; plain SQL %1 ms)").arg(b, 0, 'f', 2), a / 200, 1.0);
+    return met ? 0 : 2;
 }

@@ -1,6 +1,8 @@
 // Builds every prompt of the four voice folders from scratch the way the build does (promptgen per
 // folder, one folder after another) and, on the same spoken texts, with one espeak-ng | lame process
-// chain per prompt at the same parallelism; prints both times and their ratio.
+// chain per prompt at the same parallelism, interleaved in rounds (which goes first alternates); prints
+// both times of every round, the medians, the median ratio and the load average.
+#include "benchreport.h"
 #include "promptbuild.h"
 #include "questionfile.h"
 
@@ -95,7 +97,8 @@ double reference(const QString& scratch, int jobs)
             encode.start(QStringLiteral("lame"),
                          {QStringLiteral("--quiet"), QStringLiteral("-b"), QStringLiteral("64"),
                           QStringLiteral("-m"), QStringLiteral("m"), QStringLiteral("-q"),
-                          QStringLiteral("5"), QStringLiteral("-"), items[i].Mp3});
+                          QStringLiteral("5"), QStringLiteral("--noreplaygain"), QStringLiteral("-"),
+                          items[i].Mp3});
             const bool ok = speak.waitForFinished(-1) && encode.waitForFinished(-1) &&
                             speak.exitCode() == 0 && encode.exitCode() == 0;
             if (!ok)
@@ -117,22 +120,36 @@ double reference(const QString& scratch, int jobs)
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 1;
+    const int rounds = argc > 1 ? std::max(3, QString::fromLocal8Bit(argv[1]).toInt()) : 3;
     const int jobs = QStringLiteral(LUM_PROMPT_JOBS).toInt();
-    QList<double> ratios;
+    QList<double> ratios, oursTimes, referenceTimes;
     for (int r = 1; r <= rounds; ++r) {
         QTemporaryDir scratch;
-        const double a = ours(scratch.path(), jobs);
-        const double b = reference(scratch.path(), jobs);
+        double a = 0, b = 0;
+        if (r % 2 == 1) {
+            a = ours(scratch.path(), jobs);
+            b = reference(scratch.path(), jobs);
+        } else {
+            b = reference(scratch.path(), jobs);
+            a = ours(scratch.path(), jobs);
+        }
         if (a < 0 || b < 0)
             return 2;
         ratios.append(a / b);
+        oursTimes.append(a);
+        referenceTimes.append(b);
         out << "round " << r << ": promptgen " << a << " s, espeak-ng | lame " << b << " s, ratio " << a / b
             << Qt::endl;
     }
-    std::sort(ratios.begin(), ratios.end());
-    const double median = ratios.at(ratios.size() / 2);
-    out << "median ratio " << median << " (target at most 1.2) with " << jobs << " prompts at a time"
+    const auto median = [](QList<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.at(v.size() / 2);
+    };
+    const double ratio = median(ratios);
+    out << "median ratio " << ratio << " (target at most 1.2) with " << jobs << " prompts at a time"
         << Qt::endl;
-    return median <= 1.2 ? 0 : 1;
+    const bool met = ReportResult(
+        "prompts: all four voice folders", QStringLiteral("%1 s").arg(median(oursTimes), 0, 'f', 2),
+        QStringLiteral("%1 s (espeak-ng | lame)").arg(median(referenceTimes), 0, 'f', 2), ratio, 1.2);
+    return met ? 0 : 1;
 }

@@ -154,6 +154,32 @@ Times Measure(const Display& d, const std::string& program, const std::string& t
     return times;
 }
 
+// The load averages of the last 1, 5 and 15 minutes.
+std::string LoadAverage()
+{
+    char line[128] = {};
+    FILE* file = std::fopen("/proc/loadavg", "r");
+    if (!file)
+        return "?";
+    const bool read = std::fgets(line, sizeof line, file) != nullptr;
+    std::fclose(file);
+    if (!read)
+        return "?";
+    std::string text = line;
+    size_t end = 0;
+    for (int field = 0; field < 3 && end != std::string::npos; ++field)
+        end = text.find(' ', end + (field ? 1 : 0));
+    return text.substr(0, end);
+}
+
+// The line bench/run-all.sh gathers: job, ours, anchor, ratio, target, met, load.
+void Report(const char* job, double ours, double anchor, double target)
+{
+    const double ratio = ours / anchor;
+    std::printf("RESULT|%s|%.1f ms|%.1f ms (minimal window)|%.3f|%.2f|%s|%s\n", job, ours, anchor, ratio,
+                target, ratio <= target ? "yes" : "no", LoadAverage().c_str());
+}
+
 double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -225,8 +251,13 @@ int main(int argc, char* argv[])
     const double ratio = Median(editorMapped) / Median(minimalMapped);
     std::printf("median: editor %.1f ms, minimal %.1f ms, ratio %.2f (target at most 1.5: %s)\n",
                 Median(editorMapped), Median(minimalMapped), ratio, ratio <= 1.5 ? "met" : "NOT met");
-    std::printf("content on screen: editor %.1f ms, minimal %.1f ms, ratio %.2f\n", Median(editorPainted),
-                Median(minimalPainted), Median(editorPainted) / Median(minimalPainted));
+    const double contentRatio = Median(editorPainted) / Median(minimalPainted);
+    std::printf("content on screen: editor %.1f ms, minimal %.1f ms, ratio %.2f (target at most 1.5: %s)\n",
+                Median(editorPainted), Median(minimalPainted), contentRatio,
+                contentRatio <= 1.5 ? "met" : "NOT met");
+    std::printf("load average %s\n", LoadAverage().c_str());
+    Report("editor start: window mapped", Median(editorMapped), Median(minimalMapped), 1.5);
+    Report("editor start: first content", Median(editorPainted), Median(minimalPainted), 1.5);
     const std::string cleanup = "rm -rf '" + tmpdir + "'";
     if (std::system(cleanup.c_str()) != 0)
         std::fprintf(stderr, "lum_bench_startup: could not remove %s\n", tmpdir.c_str());

@@ -3,6 +3,7 @@
 // the ratios ours / tool.
 
 #include "audio/wavfile.h"
+#include "benchreport.h"
 #include "storage/modzip.h"
 
 #include <QCoreApplication>
@@ -166,5 +167,12 @@ int main(int argc, char* argv[])
                .arg(median(ourUnzip), 0, 'f', 1)
                .arg(median(toolUnzip), 0, 'f', 1)
                .arg(unzipRatio, 0, 'f', 3);
-    return 0;
+    out.flush();
+    const bool zipMet =
+        ReportResult("zip: pack a project", QStringLiteral("%1 ms").arg(median(ourZip), 0, 'f', 1),
+                     QStringLiteral("%1 ms (zip -r -9)").arg(median(toolZip), 0, 'f', 1), zipRatio, 1.05);
+    const bool unzipMet =
+        ReportResult("zip: unpack a project", QStringLiteral("%1 ms").arg(median(ourUnzip), 0, 'f', 1),
+                     QStringLiteral("%1 ms (unzip)").arg(median(toolUnzip), 0, 'f', 1), unzipRatio, 1.05);
+    return zipMet && unzipMet ? 0 : 1;
 }

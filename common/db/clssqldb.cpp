@@ -4,6 +4,7 @@
 #include "sqlfunctions.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
@@ -149,10 +150,20 @@ clsSqlDb::ResultSet clsSqlDb::Exec(const QString& sql, const QStringList& params
     const char* next = text.constData();
     const char* const end = text.constData() + text.size();
     while (next < end) {
-        sqlite3_stmt* stmt = nullptr;
-        const char* tail = nullptr;
-        int rc = sqlite3_prepare_v2(m_db, next, int(end - next), &stmt, &tail);
-        next = tail;
+        sqlite3_stmt* stmt = next == text.constData() ? m_statements.value(text) : nullptr;
+        bool kept = stmt != nullptr;
+        int rc = SQLITE_OK;
+        if (kept) {
+            next = end;
+        } else {
+            const char* tail = nullptr;
+            rc = sqlite3_prepare_v2(m_db, next, int(end - next), &stmt, &tail);
+            // A text of one statement is kept prepared: preparing costs more than most lookups.
+            kept = rc == SQLITE_OK && stmt && next == text.constData() && tail == end;
+            if (kept)
+                m_statements.insert(text, stmt);
+            next = tail;
+        }
         if (rc != SQLITE_OK) {
             result = ResultSet();
             result.m_errorNumber = rc;
@@ -185,7 +196,12 @@ clsSqlDb::ResultSet clsSqlDb::Exec(const QString& sql, const QStringList& params
             current.m_errorNumber = sqlite3_errcode(m_db);
             current.m_errorText = describe(rc, m_db);
         }
-        sqlite3_finalize(stmt);
+        if (kept) {
+            sqlite3_reset(stmt);
+            sqlite3_clear_bindings(stmt);
+        } else {
+            sqlite3_finalize(stmt);
+        }
         result = current;
         if (result.m_errorNumber != 0)
             break;
@@ -196,10 +212,18 @@ clsSqlDb::ResultSet clsSqlDb::Exec(const QString& sql, const QStringList& params
     return result;
 }
 
+void clsSqlDb::finalizeStatements()
+{
+    for (sqlite3_stmt* stmt : std::as_const(m_statements))
+        sqlite3_finalize(stmt);
+    m_statements.clear();
+}
+
 bool clsSqlDb::CloseDB()
 {
     if (!m_db)
         return true;
+    finalizeStatements();
     const int rc = sqlite3_close(m_db);
     if (rc != SQLITE_OK) {
         reportError(rc, describe(rc, m_db));
@@ -221,4 +245,28 @@ void clsSqlDb::ShowTableInfo()
                                  << "sql:" << rs.Value(QStringLiteral("sql"));
         rs.MoveNext();
     }
+}
+
+std::shared_ptr<clsSqlDb> SharedCodeDatabase(const QString& path)
+{
+    struct Open
+    {
+        QString stamp;
+        std::shared_ptr<clsSqlDb> db;
+    };
+    // Keying a connection derives its key, which costs milliseconds; a lookup costs microseconds.
+    static QHash<QString, Open> open;
+    const QFileInfo file(path);
+    const QString stamp =
+        QString::number(file.size()) + QLatin1Char('@') + file.lastModified().toString(Qt::ISODateWithMs);
+    auto it = open.find(path);
+    if (it != open.end() && it->stamp == stamp && it->db->IsConnected())
+        return it->db;
+    auto db = std::make_shared<clsSqlDb>();
+    if (!db->ConnectDB(path)) {
+        open.remove(path);
+        return nullptr;
+    }
+    open.insert(path, Open{stamp, db});
+    return db;
 }

@@ -1,15 +1,19 @@
 #pragma once
 // One connection to one code database: a keyed SQLCipher file opened read-only.
 
+#include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QLoggingCategory>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 Q_DECLARE_LOGGING_CATEGORY(lumDb)
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 // ConnectDB and CloseDB failures are shown to the user; lumdb has no widgets, so the UI installs
 // the box. Without a notifier the message goes to the log.
@@ -54,7 +58,8 @@ public:
     // A missing file, a wrong key or a damaged file shows "Error: " + number + CR LF + description
     // and returns false.
     bool ConnectDB(const QString& path);
-    // Runs the statement(s); the result holds the rows of the last one. Errors give an empty set.
+    // Runs the statement(s); the result holds the rows of the last one. Errors give an empty set. A text
+    // of one statement is prepared once and kept for the next call with the same text.
     ResultSet Exec(const QString& sql);
     // As above with the values bound, in order, to the statement's "?" parameters.
     ResultSet Exec(const QString& sql, const QStringList& params);
@@ -65,5 +70,13 @@ public:
     bool IsConnected() const { return m_db != nullptr; }
 
 private:
+    void finalizeStatements();
+
     sqlite3* m_db = nullptr;
+    QHash<QByteArray, sqlite3_stmt*> m_statements;
 };
+
+// The program's one connection to the code database at path: opened (and keyed) the first time it is
+// asked for, and again when the file changed or the last attempt failed; nullptr when it cannot be
+// opened, after ConnectDB has told why. Rows and windows share it instead of keying one each.
+std::shared_ptr<clsSqlDb> SharedCodeDatabase(const QString& path);

@@ -153,9 +153,9 @@ void ctlGameRow::Init(int in_ID, const QString& in_Text, const QString& in_Ans)
     m_mp3Path = m_contentFolder + SlotRecordingName(ID, QStringLiteral("mp3"));
     m_wavPath = m_contentFolder + SlotRecordingName(ID, QStringLiteral("wav"));
     if (!m_kind.database.isEmpty()) {
-        // Every binding gets a connection of its own, replacing the previous one.
-        m_db = std::make_unique<clsSqlDb>();
-        // Quick codes of characters and phrases alike follow from the characters' Cangjie codes.
+        // The rows share the program's connection: a page turn keys none. Quick codes of characters
+        // and phrases alike follow from the characters' Cangjie codes.
+        m_db.reset();
         const QString database =
             m_scheme == InputScheme::Quick ? QStringLiteral("lum_char.db") : m_kind.database;
         const QString path = m_appFolder + QStringLiteral("data/") + database;
@@ -168,7 +168,8 @@ void ctlGameRow::Init(int in_ID, const QString& in_Text, const QString& in_Ans)
         // A missing database is told when a lookup needs it, with its path, rather than as a bare
         // open error while the window loads.
         if (file.exists() && FailedDatabase() != state) {
-            if (m_db->ConnectDB(path))
+            m_db = SharedCodeDatabase(path);
+            if (m_db)
                 FailedDatabase().clear();
             else
                 FailedDatabase() = state;

@@ -122,7 +122,7 @@ private:
     QString m_contentFolder;
     QString m_mp3Path;
     QString m_wavPath;
-    std::unique_ptr<clsSqlDb> m_db;
+    std::shared_ptr<clsSqlDb> m_db;
     QString m_dbPath;
     QString m_lookupSql;
     InputScheme m_scheme = InputScheme::Cangjie;

@@ -3,8 +3,7 @@
 #include "core/modfso.h"
 #include "document/editorstate.h"
 #include "document/game5background.h"
-#include "player/modswfrightclick.h"
-#include "player/movieplayer.h"
+#include "host/webmodule.h"
 #include "ui/advtextbox.h"
 #include "ui/art/lumart.h"
 #include "ui/dialogs.h"
@@ -54,11 +53,19 @@ frmGame5::frmGame5() : GameWindow(std::make_unique<PassageDocument>())
     txt->SetAlign(u"Left"_s);
     connect(txt, &AdvTextBox::Change, this, &frmGame5::txt_Change);
 
-    swfBg = new MoviePlayer(this);
-    swfBg->setObjectName(u"swfBg"_s);
-    swfBg->setGeometry(513, 307, 200, 200);
-    connect(swfBg, &MoviePlayer::FSCommand, this, &frmGame5::swfBg_FSCommand);
-    swfBg->setMovie(EditorState.AppFolder + u"inc/BgPreview.swf"_s);
+    // The preview is the editor's first movie: the web engine is loaded with it, not at the start.
+    QString reason;
+    m_web = LoadWebModule(EditorState.AppFolder, &reason);
+    if (m_web) {
+        swfBg = m_web->createMovieView(this);
+        swfBg->widget()->setObjectName(u"swfBg"_s);
+        swfBg->widget()->setGeometry(513, 307, 200, 200);
+        swfBg->setCommandHandler(
+            [this](const QString& command, const QString& args) { swfBg_FSCommand(command, args); });
+        swfBg->setMovie(EditorState.AppFolder + u"inc/BgPreview.swf"_s);
+    } else {
+        qWarning("%s", qPrintable(reason));
+    }
 
     lblActualSize = new QLabel(this);
     lblActualSize->setObjectName(u"lblActualSize"_s);
@@ -75,12 +82,16 @@ frmGame5::frmGame5() : GameWindow(std::make_unique<PassageDocument>())
     btnBrowse->setToolTip(u"瀏覽"_s);
     connect(btnBrowse, &HotButton::Click, this, &frmGame5::btnBrowse_Click);
 
-    HookFlashWindows(this, 0, -1);
+    if (m_web)
+        m_web->hookFlashWindows(this, 0, -1);
 }
 
 frmGame5::~frmGame5()
 {
-    UnhookFlashWindows(0, -1);
+    if (swfBg)
+        swfBg->setCommandHandler({});
+    if (m_web)
+        m_web->unhookFlashWindows(0, -1);
 }
 
 void frmGame5::Register()
@@ -98,15 +109,15 @@ QString frmGame5::GetBgPath() const
     return Document().BgPath();
 }
 
-QString frmGame5::CallMovieFunction(MoviePlayer* player, const QString& function, const QString& value,
+QString frmGame5::CallMovieFunction(MovieView* player, const QString& function, const QString& value,
                                     const QString& openType, const QString& closeType)
 {
-    return player->CallFunction(InvokeRequest(function, value, openType, closeType));
+    return player ? player->CallFunction(InvokeRequest(function, value, openType, closeType)) : QString();
 }
 
 QString frmGame5::BgVisible() const
 {
-    return swfBg->GetVariable(u"Bg._visible"_s);
+    return swfBg ? swfBg->GetVariable(u"Bg._visible"_s) : QString();
 }
 
 void frmGame5::InitBg()
@@ -120,8 +131,10 @@ void frmGame5::RefreshGame()
     const QString& passage = Document().Passage;
     if (TxtText() != passage)
         txt->SetText(passage);
-    for (QWidget* w : std::initializer_list<QWidget*>{txt, swfBg, lblActualSize, btnBrowse})
-        w->raise();
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{txt, swfBg ? swfBg->widget() : nullptr, lblActualSize, btnBrowse})
+        if (w)
+            w->raise();
     CallMovieFunction(swfBg, u"LoadBg"_s, GetBgPath(), u"string"_s, u"string"_s);
     GameWindow::RefreshGame();
     IsFilling = false;
@@ -152,7 +165,8 @@ bool frmGame5::ChangeBackground(const QString& path)
                     QMessageBox::NoButton, replaced.error);
         return false;
     }
-    BgLoadState = 0;
+    // Without a preview nothing answers: the picture counts as not shown at once.
+    BgLoadState = swfBg ? 0 : -1;
     QPointer<frmGame5> self(this);
     QEventLoop loop;
     QTimer limit;

@@ -2,7 +2,8 @@
 #include "games/gamewindow.h"
 
 class HotButton;
-class MoviePlayer;
+class MovieView;
+struct WebModuleApi;
 class QLabel;
 class AdvTextBox;
 
@@ -34,7 +35,7 @@ public:
     bool ChangeBackground(const QString& path);
     // Calls a function of a movie with one value through the player's external
     // interface; returns the player's answer.
-    static QString CallMovieFunction(MoviePlayer* player, const QString& function, const QString& value,
+    static QString CallMovieFunction(MovieView* player, const QString& function, const QString& value,
                                      const QString& openType, const QString& closeType);
     // "true" while the preview shows a picture (its clip Bg is visible); what the
     // export checks.
@@ -59,7 +60,9 @@ private:
     QString TxtText() const;
 
     AdvTextBox* txt = nullptr;
-    MoviePlayer* swfBg = nullptr;
+    // The preview belongs to its widget, a child of this window; null when the web module is missing.
+    MovieView* swfBg = nullptr;
+    const WebModuleApi* m_web = nullptr;
     QLabel* lblActualSize = nullptr;
     HotButton* btnBrowse = nullptr;
     bool m_waitingForBg = false;

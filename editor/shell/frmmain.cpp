@@ -3,7 +3,7 @@
 #include "core/modfso.h"
 #include "document/editorstate.h"
 #include "games/gamewindow.h"
-#include "player/frmhelp.h"
+#include "host/webmodule.h"
 #include "shell/gamewindows.h"
 #include "shell/projectcommands.h"
 #include "ui/drag.h"
@@ -38,7 +38,7 @@ constexpr ButtonPlace kBigButtons[] = {
 void OpenHelpPage(QWidget* owner, const QString& page)
 {
     // Shown inside the editor: a school machine may have no desktop browser; a missing page is said.
-    const Result shown = frmHelp::ShowPage(owner, EditorState.AppFolder + page);
+    const Result shown = ShowHelpPageLoaded(owner, EditorState.AppFolder + page, EditorState.AppFolder);
     if (!shown)
         ShowMessage(owner, AppTitle, shown.error, QMessageBox::Critical);
 }

@@ -1,11 +1,14 @@
 #include "shell/gamewindows.h"
 
+#include "document/editorstate.h"
 #include "games/gamewindow.h"
+#include "host/webmodule.h"
 #include "shell/exportcommand.h"
 #include "shell/frmmain.h"
 #include "shell/projectcommands.h"
 #include "shell/recovery.h"
 #include "shell/startup.h"
+#include "ui/frmloading.h"
 
 void ConnectGameWindow(GameWindow* window)
 {
@@ -25,6 +28,15 @@ void ConnectGameWindow(GameWindow* window)
 
 GameWindow* LoadGameWindow(int game)
 {
+    // Game 5's preview is the editor's first movie: loading the web engine for it takes a moment,
+    // shown by the busy window (the one on the screen already while a project opens).
+    if (game == 5 && !WebModuleLoaded()) {
+        const auto load = [] { return LoadWebModule(EditorState.AppFolder) != nullptr; };
+        if (frmLoading::Instance())
+            load();
+        else
+            frmLoading::Loading(frmMain::Instance(), frmLoading::Picture::Loading, load);
+    }
     GameWindow* window = GameWindow::Load(game);
     if (!window)
         return nullptr;

@@ -378,8 +378,8 @@ bool GamePreparation::OpenCodeDatabase(QString& reason)
         reason = QStringLiteral("找不到 %1。").arg(path);
         return false;
     }
-    CodeDb = std::make_unique<clsSqlDb>();
-    if (!CodeDb->ConnectDB(path)) {
+    CodeDb = SharedCodeDatabase(path);
+    if (!CodeDb) {
         reason = QStringLiteral("無法開啟倉頡碼資料庫 %1。").arg(path);
         return false;
     }

@@ -93,7 +93,8 @@ private:
     PreparationHooks m_hooks;
     std::array<QStringList, 6> m_lists;
     int DbKind = 0;
-    std::unique_ptr<clsSqlDb> CodeDb;
+    // The program's one connection to the game's code database, keyed once.
+    std::shared_ptr<clsSqlDb> CodeDb;
     int m_value = 0;
     int m_maximum = 0;
     std::optional<QStringList> m_practice;

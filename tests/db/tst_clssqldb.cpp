@@ -3,6 +3,7 @@
 #include "dbfixture.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -295,6 +296,61 @@ private slots:
                  QStringLiteral("a"));
         QCOMPARE(LookupCodeText(second, QStringLiteral("Char"), QStringLiteral("日"), QStringLiteral("|")),
                  QString());
+    }
+
+    void keptStatementAnswersEveryValue()
+    {
+        // The lookup's statement is prepared once and run again with each value.
+        clsSqlDb db;
+        QVERIFY(db.ConnectDB(m_path));
+        const QString sql = QStringLiteral("SELECT DECRYPT(Code) FROM Char WHERE DECRYPT(Text) = ?");
+        for (int round = 0; round < 3; ++round) {
+            QCOMPARE(db.Exec(sql, {QStringLiteral("沉")}).RowCount(), 2);
+            QCOMPARE(db.Exec(sql, {QStringLiteral("日")}).Value(0), QStringLiteral("a"));
+            QCOMPARE(db.Exec(sql, {QStringLiteral("月")}).RowCount(), 0);
+            QCOMPARE(db.Exec(QStringLiteral("SELECT nothing FROM Char")).ErrorNumber() != 0, true);
+        }
+        // A new connection drops the statements of the old one.
+        QVERIFY(db.ConnectDB(m_path));
+        QCOMPARE(db.Exec(sql, {QStringLiteral("日")}).Value(0), QStringLiteral("a"));
+    }
+
+    void sharedConnectionIsOpenedOnce()
+    {
+        const std::shared_ptr<clsSqlDb> first = SharedCodeDatabase(m_path);
+        QVERIFY(first && first->IsConnected());
+        QCOMPARE(SharedCodeDatabase(m_path).get(), first.get());
+        QCOMPARE(LookupCodeText(*first, QStringLiteral("Char"), QStringLiteral("日"), QStringLiteral(",")),
+                 QStringLiteral("a"));
+        QVERIFY(shown.isEmpty());
+    }
+
+    void sharedConnectionFollowsAReplacedFile()
+    {
+        const QString folder = m_dir.filePath(QStringLiteral("replaced"));
+        const QString path = WriteFixture(folder, QStringLiteral("lum_char.db"), QStringLiteral("Char"),
+                                          {{QStringLiteral("日"), QStringLiteral("a")}});
+        const std::shared_ptr<clsSqlDb> before = SharedCodeDatabase(path);
+        QVERIFY(before);
+        QVERIFY(QFile::remove(path));
+        WriteFixture(
+            folder, QStringLiteral("lum_char.db"), QStringLiteral("Char"),
+            {{QStringLiteral("月"), QStringLiteral("b")}, {QStringLiteral("木"), QStringLiteral("d")}});
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(
+            file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+        file.close();
+        const std::shared_ptr<clsSqlDb> after = SharedCodeDatabase(path);
+        QVERIFY(after && after != before);
+        QCOMPARE(LookupCodeText(*after, QStringLiteral("Char"), QStringLiteral("月"), QStringLiteral(",")),
+                 QStringLiteral("b"));
+    }
+
+    void sharedConnectionOfAMissingFileIsNone()
+    {
+        QVERIFY(!SharedCodeDatabase(m_dir.filePath(QStringLiteral("none/lum_char.db"))));
+        QCOMPARE(shown.size(), 1);
     }
 
     void closedObjectAnswersNothing()

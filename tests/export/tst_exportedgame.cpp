@@ -2,8 +2,9 @@
 // music against the staged templates, then the folder's run (opening, game, ending) is played through
 // the real player with the game movie its program carries, and the folder's own program is started.
 #include "audio/wavfile.h"
-#include "exportfixture.h"
 #include "document/questionslot.h"
+#include "document/questionslotfiles.h"
+#include "exportfixture.h"
 #include "player/gamesequence.h"
 #include "player/movieplayer.h"
 #include "xwindows.h"
@@ -336,6 +337,34 @@ private slots:
     }
 
     // The folder's own program starts from wherever it lies and shows the game's window.
+    // What a teacher hands out fits a small stick or a mail: a game of twenty questions, each with its
+    // spoken prompt, and the background music, under a megabyte; its program, which carries the game,
+    // too.
+    void exportedFolderIsSmall()
+    {
+        ExportFixture f(2);
+        QVERIFY(MakeTemplate(f, 2));
+        QVERIFY(WriteMp3(f.GameFolder() + u"bgm.mp3"_s, 4.0, 330));
+        const QString characters = u"日月金木水火土竹戈十大中一弓人心手口尸廿"_s;
+        const QString codes = u"abcdefghijklmnopqrst"_s;
+        QList<QuestionSlot> questionSlots(50);
+        for (int n = 0; n < 20; ++n) {
+            questionSlots[n] = {characters.mid(n, 1), codes.mid(n, 1)};
+            QVERIFY(WriteMp3(f.GameFolder() + RecordingName(n + 1), 1.5, 440 + 20 * n));
+        }
+        const Result r = ExportSlots(2, f.Sources(30), questionSlots, f.Target(), {});
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(QDir(f.Target() + u"data/content"_s).entryList({u"*.mp3"_s}, QDir::Files).size(), 20);
+        qint64 total = 0;
+        QDirIterator it(f.Target(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            total += it.nextFileInfo().size();
+        const qint64 program = QFileInfo(f.Target() + GameProgramName(2)).size();
+        const qint64 megabyte = 1000 * 1000;
+        QVERIFY2(program < megabyte, qPrintable(u"program: %1 bytes"_s.arg(program)));
+        QVERIFY2(total < megabyte, qPrintable(u"folder: %1 bytes"_s.arg(total)));
+    }
+
     void exportedProgramRuns()
     {
         ExportFixture f(2);

@@ -39,6 +39,12 @@ QByteArray ArchiveEntry(const QString& archive, const char* name)
     return ZipEntryData(archive, QString::fromLatin1(name)).value_or(QByteArray());
 }
 
+// Whether the web engine's library is mapped into this process.
+bool WebEngineLoaded()
+{
+    return ReadBytes(u"/proc/self/maps"_s).contains("libQt6WebEngineCore");
+}
+
 } // namespace
 
 class tst_frmGame5 : public QObject
@@ -82,6 +88,8 @@ private slots:
         QVERIFY(QFile::exists(app + u"inc/BgPreview.swf"_s));
         QVERIFY(QFile::exists(app + u"data/game5/bg.png"_s));
         frmGame5::Register();
+        // The editor's start leaves the web engine out: it comes with the first window showing a movie.
+        QVERIFY(!WebEngineLoaded());
     }
 
     void init() { StartNewProject(m_tmp.path() + u"/work/"_s); }
@@ -95,6 +103,7 @@ private slots:
 
     void newProjectShowsTheDefaultPicture()
     {
+        QVERIFY(WebEngineLoaded());
         QCOMPARE(ContentFiles(), QStringList{u"Bg.png"_s});
         QCOMPARE(m_window->BgLoadState, 1);
         QCOMPARE(SizeLabel()->text(), u"( 800 x 600 )"_s);

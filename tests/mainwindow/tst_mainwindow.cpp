@@ -1,10 +1,9 @@
 // The editor's main window on a real X screen: layout, artwork, game start, open, help, close and
 // dragging by the background.
 #include "core/modfso.h"
+#include "document/editorstate.h"
 #include "games/gamewindow.h"
 #include "modaldriver.h"
-#include "player/frmhelp.h"
-#include "document/editorstate.h"
 #include "shell/frmmain.h"
 #include "ui/hotbutton.h"
 
@@ -19,7 +18,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QWebEngineView>
 
 // Receives the pages the main window asks the system to open.
 class UrlCatcher : public QObject
@@ -50,6 +48,15 @@ class tst_MainWindow : public QObject
         if (!QTest::qWaitForWindowExposed(main))
             return nullptr;
         return main;
+    }
+
+    // The help window as the teacher meets it: the editor's web module makes it when help is first asked for.
+    static QDialog* HelpWindow()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QStringLiteral("frmHelp"))
+                return qobject_cast<QDialog*>(w);
+        return nullptr;
     }
 
     template <typename T> static T* Child(QWidget* window, const QString& name)
@@ -251,12 +258,13 @@ private slots:
         const QString page = EditorState.AppFolder + QStringLiteral("Help/index.htm");
         QVERIFY(QFileInfo(page).isFile());
         // In a window of the editor, over the main window; nothing handed to a desktop browser.
-        QTRY_VERIFY(frmHelp::Instance() && frmHelp::Instance()->isVisible());
-        QTRY_COMPARE(frmHelp::Instance()->view->url(), QUrl::fromLocalFile(page));
+        QTRY_VERIFY(HelpWindow() && HelpWindow()->isVisible());
+        QTRY_COMPARE(Child<QWidget>(HelpWindow(), QStringLiteral("helpView"))->property("url").toUrl(),
+                     QUrl::fromLocalFile(page));
         QVERIFY(catcher.urls.isEmpty());
-        QCOMPARE(frmHelp::Instance()->geometry(), main->geometry());
-        frmHelp::Instance()->btnClose->click();
-        QTRY_VERIFY(!frmHelp::Instance());
+        QCOMPARE(HelpWindow()->geometry(), main->geometry());
+        Child<QPushButton>(HelpWindow(), QStringLiteral("btnClose"))->click();
+        QTRY_VERIFY(!HelpWindow());
         QCOMPARE(frmMain::Instance(), main);
     }
 
@@ -269,7 +277,7 @@ private slots:
         DismissNextModal(&seen);
         Click(Child<HotButton>(main, QStringLiteral("btnHelp")));
         QVERIFY(catcher.urls.isEmpty());
-        QVERIFY(!frmHelp::Instance());
+        QVERIFY(!HelpWindow());
         QVERIFY2(seen.contains(QStringLiteral("/nowhere/Help/index.htm")), qPrintable(seen));
     }
 
