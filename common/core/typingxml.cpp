@@ -118,14 +118,16 @@ QString Escape(const QString& value)
 }
 
 QString QuestionList(Writer writer, int game, bool hasBgm, const QList<Question>& questions,
-                     InputScheme scheme)
+                     InputScheme scheme, const QString& voice)
 {
     const QString closing = SpaceBeforeClosing(writer, game) ? QStringLiteral(" />") : QStringLiteral("/>");
     QStringList lines;
     lines << kDeclaration << QStringLiteral("<typing>");
     const QString schemeAttribute =
         scheme == InputScheme::Quick ? Attribute(QLatin1String("scheme"), SchemeKey(scheme)) : QString();
-    lines << LevelOne(writer) + QStringLiteral("<game") + schemeAttribute + MusicAttributes(writer, hasBgm) +
+    const QString voiceAttribute = voice.isEmpty() ? QString() : Attribute(QLatin1String("voice"), voice);
+    lines << LevelOne(writer) + QStringLiteral("<game") + schemeAttribute + voiceAttribute +
+                 MusicAttributes(writer, hasBgm) +
                  QStringLiteral("/>");
     lines << LevelOne(writer) + QStringLiteral("<questions total_que=\"%1\">").arg(questions.size());
     for (const Question& q : questions) {

@@ -41,8 +41,10 @@ QString Escape(const QString& value);
 // and "/>" for game 4. With music the game element carries bgm="bgm.mp3" and vol="100" (the editor) or
 // vol="30" (the launcher's quiet tune). A game asking for Quick codes says so with scheme="quick" on the
 // game element; a Cangjie game's element stays as it always was, which every reader takes for Cangjie.
+// A non-empty voice (the launcher's "cantonese", "mandarin" or "mute") follows as voice="…", so the start
+// screen can say which voice the learner chose.
 QString QuestionList(Writer writer, int game, bool hasBgm, const QList<Question>& questions,
-                     InputScheme scheme = InputScheme::Cangjie);
+                     InputScheme scheme = InputScheme::Cangjie, const QString& voice = QString());
 
 // The passage document of game 5: the root game element names the background picture; the passage
 // keeps its line breaks as CR LF. Music as in QuestionList.

@@ -35,6 +35,20 @@ QString CannotFindData(int game)
 
 const QString Game5Folder = QStringLiteral("data/GameData/game5/");
 
+// The voice as the game data file names it, for the start screen.
+QString VoiceKey(Voice voice)
+{
+    switch (voice) {
+    case Voice::Cantonese:
+        return QStringLiteral("cantonese");
+    case Voice::Mandarin:
+        return QStringLiteral("mandarin");
+    case Voice::Mute:
+        break;
+    }
+    return QStringLiteral("mute");
+}
+
 QString VoiceFolder(int game, Voice voice)
 {
     switch (voice) {
@@ -314,7 +328,9 @@ bool GamePreparation::WriteGame2Or3Xml(int game, const QString& D, Voice voice, 
         StepProgress();
     }
     return WriteXml(
-        D, TypingXml::QuestionList(TypingXml::Writer::Launcher, game, m_withMusic, questions, m_scheme),
+        D,
+        TypingXml::QuestionList(TypingXml::Writer::Launcher, game, m_withMusic, questions, m_scheme,
+                                VoiceKey(voice)),
         reason);
 }
 

@@ -312,7 +312,7 @@ void TestGameMovies::schemeOnTheStartScreenAndAfterAWrongAnswer_data()
     QTest::addColumn<QString>("scheme");
     QTest::addColumn<QString>("wrongLine");
     QTest::newRow("game2_quick_named_and_right_quick_code_shown")
-        << 2 << u"\t<game scheme=\"quick\"/>"_s << u"<question time=\"20\" qn=\"我\" ans=\"hi\"/>"_s
+        << 2 << u"   <game scheme=\"quick\" voice=\"cantonese\"/>"_s << u"<question time=\"20\" qn=\"我\" ans=\"hi\"/>"_s
         << u"hq\n"_s << u"速成"_s << u"「hq」不對！速成碼是 hi"_s;
     QTest::newRow("game3_quick_named_and_right_quick_code_shown")
         << 3 << u"   <game scheme=\"quick\"/>"_s << u"<question time=\"20\" qn=\"倉頡\" ans=\"orgc\" />"_s
@@ -342,6 +342,10 @@ void TestGameMovies::schemeOnTheStartScreenAndAfterAWrongAnswer()
     QVERIFY2(line.contains(scheme), qPrintable(line));
     const QString start = m_player->evaluateJavaScript(u"document.body.innerText"_s).toString();
     QVERIFY2(start.contains(scheme + u"碼"_s), qPrintable(start));
+    // The launcher's data names the chosen voice beside the scheme; data without one names none.
+    const bool voiced = gameElement.contains(u"voice="_s);
+    QCOMPARE(start.contains(u"讀音：粵語"_s), voiced);
+    QCOMPARE(start.contains(u"讀音"_s), voiced);
     VERIFY_FITS();
     shot(u"game%1-start-%2"_s.arg(game).arg(state().value(u"scheme"_s).toString()));
     typeKeys(u"\n"_s);

@@ -189,15 +189,19 @@ void tst_gamepreparation::voices_data()
 {
     QTest::addColumn<int>("voice");
     QTest::addColumn<QString>("copiedFrom");
-    QTest::addRow("Cantonese copies the Cantonese prompts") << int(Voice::Cantonese) << u"game2_cant"_s;
-    QTest::addRow("Mandarin copies the Mandarin prompts") << int(Voice::Mandarin) << u"game2_mand"_s;
-    QTest::addRow("mute copies nothing") << int(Voice::Mute) << QString();
+    QTest::addColumn<QString>("named");
+    QTest::addRow("Cantonese copies the Cantonese prompts")
+        << int(Voice::Cantonese) << u"game2_cant"_s << u"cantonese"_s;
+    QTest::addRow("Mandarin copies the Mandarin prompts")
+        << int(Voice::Mandarin) << u"game2_mand"_s << u"mandarin"_s;
+    QTest::addRow("mute copies nothing") << int(Voice::Mute) << QString() << u"mute"_s;
 }
 
 void tst_gamepreparation::voices()
 {
     QFETCH(int, voice);
     QFETCH(QString, copiedFrom);
+    QFETCH(QString, named);
     LauncherFixture fx;
     fx.questionFile(2, LauncherFixture::characters(25));
     fx.characterDatabase(25);
@@ -208,6 +212,8 @@ void tst_gamepreparation::voices()
     QCOMPARE(run.errors, QStringList());
     const QString content = run.result.gameFolder + u"data/content/"_s;
     QVERIFY(QFileInfo(content).isDir());
+    // The start screen names the chosen voice from the game element.
+    QVERIFY(typingXml(fx, run.result).contains("\r\n   <game voice=\"" + named.toUtf8() + "\"/>\r\n"));
     const QStringList lines = questionLines(typingXml(fx, run.result));
     QCOMPARE(lines.size(), 20);
     if (copiedFrom.isEmpty()) {
@@ -309,7 +315,7 @@ void tst_gamepreparation::quickSchemeAsksForQuickCodes()
     QVERIFY2(result.ok, qPrintable(result.error));
     QCOMPARE(run.errors, QStringList());
     const QByteArray xml = typingXml(fx, result);
-    QVERIFY2(xml.contains("\r\n   <game scheme=\"quick\"/>\r\n"), xml.constData());
+    QVERIFY2(xml.contains("\r\n   <game scheme=\"quick\" voice=\"mute\"/>\r\n"), xml.constData());
     const QStringList lines = questionLines(xml);
     QCOMPARE(lines.size(), 20);
     for (const QString& line : lines) {
@@ -331,7 +337,7 @@ void tst_gamepreparation::game2MatchesTheLauncherLineForms()
     GamePreparation preparation(fx.app, fx.scratch, 5, recordTo(run));
     const PreparationResult result = preparation.PrepareGame(2, Voice::Mute);
     QVERIFY2(result.ok, qPrintable(result.error));
-    QByteArray expected("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<typing>\r\n   <game/>\r\n"
+    QByteArray expected("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<typing>\r\n   <game voice=\"mute\"/>\r\n"
                         "   <questions total_que=\"20\">\r\n");
     const QStringList order = preparation.QuestionList(2);
     for (int i = 0; i < 20; ++i) {

@@ -578,7 +578,7 @@ void tst_launchermenus::quickChosenByKeypadIsRememberedAndAskedByGame2()
     QTRY_VERIFY_WITH_TIMEOUT(frmShowSwf::Instance() && frmShowSwf::Instance()->isVisible(), 10000);
     const QString folder = QFileInfo(frmShowSwf::Instance()->MoviePath).absolutePath() + u"/"_s;
     const QString xml = QString::fromUtf8(fx->read(folder + u"data/typing.xml"_s));
-    QVERIFY2(xml.contains(u"<game scheme=\"quick\"/>"_s), qPrintable(xml));
+    QVERIFY2(xml.contains(u"<game scheme=\"quick\" voice=\"mute\"/>"_s), qPrintable(xml));
     int questions = 0;
     for (const QString& line : xml.split(u"\r\n"_s)) {
         if (!line.trimmed().startsWith(u"<question "_s))

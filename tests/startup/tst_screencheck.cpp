@@ -83,7 +83,8 @@ private slots:
                     screen.display);
             runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")},
                     screen.display);
-            QVERIFY(editor.waitForFinished(10000));
+            // The key tool runs the event loop, so the editor may already have been seen to end.
+            QTRY_COMPARE_WITH_TIMEOUT(editor.state(), QProcess::NotRunning, 10000);
             QCOMPARE(editor.exitCode(), 1);
             QVERIFY(!QFileInfo::exists(workFolder));
         }

@@ -213,7 +213,14 @@ var LumEngine = (function () {
         h('h1', { text: cfg.title }),
         h('p', { class: 'tagline', text: said(cfg.tagline) }),
         data.scheme && cfg.game >= 2 && cfg.game <= 3
-          ? h('p', { class: 'scheme-line', id: 'schemeLine' }, ['輸入法：', h('b', { text: data.scheme.name }), '（答案是' + data.scheme.code + '）'])
+          ? h(
+              'p',
+              { class: 'scheme-line', id: 'schemeLine' },
+              ['輸入法：', h('b', { text: data.scheme.name }), '（答案是' + data.scheme.code + '）'].concat(
+                // The voice the learner chose shares the line, so the card keeps its height.
+                data.voice ? ['　讀音：', h('b', { id: 'voiceName', text: data.voice })] : []
+              )
+            )
           : null,
         h(
           'ul',

@@ -126,6 +126,15 @@ var LumLogic = (function () {
     quick: { key: 'quick', name: '速成', code: '速成碼' },
   };
 
+  // The voice the launcher prepared the prompts in, by its name on the voice choice; '' when not said
+  // (the editor's exports carry the teacher's own recordings).
+  var VOICES = { cantonese: '粵語', mandarin: '普通話', mute: '靜音' };
+
+  function voiceOf(el) {
+    var key = el && typeof el.attrs.voice === 'string' ? el.attrs.voice.trim().toLowerCase() : '';
+    return Object.prototype.hasOwnProperty.call(VOICES, key) ? VOICES[key] : '';
+  }
+
   function schemeOf(el) {
     var key = el && typeof el.attrs.scheme === 'string' ? el.attrs.scheme.trim().toLowerCase() : '';
     return SCHEMES[key === 'quick' ? 'quick' : 'cangjie'];
@@ -179,6 +188,7 @@ var LumLogic = (function () {
         questions: questions,
         unanswerable: unanswerable,
         scheme: schemeOf(gameEl),
+        voice: voiceOf(gameEl),
       };
     }
     if (root.name === 'game') {

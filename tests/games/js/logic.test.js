@@ -99,6 +99,23 @@ test('layout A: the game element names the input scheme; without it the game is 
   }
 });
 
+test('layout A: the game element names the voice the launcher prepared; unknown or absent says nothing', async (t) => {
+  const rows = [
+    { name: 'cantonese', text: '   <game voice="cantonese"/>', want: '粵語' },
+    { name: 'mandarin_after_scheme', text: '   <game scheme="quick" voice="mandarin"/>', want: '普通話' },
+    { name: 'mute', text: '   <game voice="mute"/>', want: '靜音' },
+    { name: 'editor_export_without_voice', text: '\t<game bgm="bgm.mp3" vol="100"/>', want: '' },
+    { name: 'unknown_voice', text: '<game voice="klingon"/>', want: '' },
+    { name: 'inherited_name_is_no_voice', text: '<game voice="constructor"/>', want: '' },
+  ];
+  for (const row of rows) {
+    await t.test(row.name, () => {
+      const d = parseTyping(`<typing>${row.text}<questions total_que="1"><question time="10" qn="我" ans="hi"/></questions></typing>`, { game: 2 });
+      assert.equal(d.voice, row.want);
+    });
+  }
+});
+
 test('a game\'s texts name the codes of its scheme', async (t) => {
   const rows = [
     { name: 'quick', scheme: L.SCHEMES.quick, want: '打出這個字的速成碼（速成）' },
