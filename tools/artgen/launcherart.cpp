@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <functional>
+
 namespace {
 
 const QString kTitles[] = {QStringLiteral("翠嵐筆形"), QStringLiteral("單字練習區"),
@@ -341,12 +343,13 @@ QImage AppIcon(bool editor)
     return image;
 }
 
-// The music switch of the game choice: a pill with a loudspeaker, on or crossed out, and its state.
-QImage MusicSwitch(bool on, Face face)
+// A switch of the menus: a raised pill of the given width in the colour of its state (lighter when hot,
+// darker when pressed) with a white disc at its left; draw fills in the disc and the label.
+QImage SwitchPill(int width, QColor base, Face face,
+                  const std::function<void(QPainter&, const QRectF& pill, const QPointF& disc, qreal radius,
+                                           const QColor& fill)>& draw)
 {
-    if (face == Face::Disabled)
-        return Greyed(MusicSwitch(on, Face::Normal));
-    const QSize size(196, 64);
+    const QSize size(width, 64);
     QImage image = NewCanvas(size.width(), size.height());
     QPainter p(&image);
     Prepare(p);
@@ -355,40 +358,7 @@ QImage MusicSwitch(bool on, Face face)
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(20, 60, 50, 80));
     p.drawRoundedRect(pill.translated(0, 4 - lift), pill.height() / 2, pill.height() / 2);
-    QColor fill = on ? Palette::Teal : Palette::Grey;
-    if (face == Face::Hot)
-        fill = fill.lighter(115);
-    else if (face == Face::Down)
-        fill = fill.darker(110);
-    p.setPen(QPen(Qt::white, 3));
-    p.setBrush(fill);
-    p.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
-    const QPointF disc(pill.left() + pill.height() / 2, pill.center().y());
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 255, 255, 240));
-    p.drawEllipse(disc, pill.height() / 2 - 5, pill.height() / 2 - 5);
-    Speaker(QString(), !on)(p, QRectF(disc.x() - 15, disc.y() - 15, 30, 30), fill.darker(140));
-    DrawCentredText(p, QRectF(pill.left() + pill.height() - 4, pill.top(), pill.width() - pill.height(), pill.height()),
-                    on ? QStringLiteral("音樂：開") : QStringLiteral("音樂：關"), LabelFont(21), Qt::white);
-    return image;
-}
-
-// The input-scheme switch of the main menu: a pill with the scheme's first character in a disc and its
-// name; purple like the key 4 beside it.
-QImage SchemeSwitch(bool quick, Face face)
-{
-    if (face == Face::Disabled)
-        return Greyed(SchemeSwitch(quick, Face::Normal));
-    const QSize size(220, 64);
-    QImage image = NewCanvas(size.width(), size.height());
-    QPainter p(&image);
-    Prepare(p);
-    const qreal lift = face == Face::Hot ? -1 : face == Face::Down ? 2 : 0;
-    const QRectF pill(4, 4 + lift, size.width() - 8, size.height() - 12);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(20, 60, 50, 80));
-    p.drawRoundedRect(pill.translated(0, 4 - lift), pill.height() / 2, pill.height() / 2);
-    QColor fill = Palette::Purple;
+    QColor fill = base;
     if (face == Face::Hot)
         fill = fill.lighter(115);
     else if (face == Face::Down)
@@ -401,12 +371,46 @@ QImage SchemeSwitch(bool quick, Face face)
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 255, 255, 240));
     p.drawEllipse(disc, r, r);
-    DrawCentredText(p, QRectF(disc.x() - r, disc.y() - r, 2 * r, 2 * r),
-                    quick ? QStringLiteral("速") : QStringLiteral("倉"), LabelFont(22), fill.darker(140));
-    DrawCentredText(
-        p, QRectF(pill.left() + pill.height() - 4, pill.top(), pill.width() - pill.height(), pill.height()),
-        quick ? QStringLiteral("輸入法：速成") : QStringLiteral("輸入法：倉頡"), LabelFont(21), Qt::white);
+    draw(p, pill, disc, r, fill);
     return image;
+}
+
+// The label area of a switch: right of its disc.
+QRectF SwitchLabel(const QRectF& pill)
+{
+    return QRectF(pill.left() + pill.height() - 4, pill.top(), pill.width() - pill.height(), pill.height());
+}
+
+// The music switch of the game choice: a pill with a loudspeaker, on or crossed out, and its state.
+QImage MusicSwitch(bool on, Face face)
+{
+    if (face == Face::Disabled)
+        return Greyed(MusicSwitch(on, Face::Normal));
+    return SwitchPill(196, on ? Palette::Teal : Palette::Grey, face,
+                      [on](QPainter& p, const QRectF& pill, const QPointF& disc, qreal, const QColor& fill) {
+                          Speaker(QString(), !on)(p, QRectF(disc.x() - 15, disc.y() - 15, 30, 30),
+                                                  fill.darker(140));
+                          DrawCentredText(p, SwitchLabel(pill),
+                                          on ? QStringLiteral("音樂：開") : QStringLiteral("音樂：關"),
+                                          LabelFont(21), Qt::white);
+                      });
+}
+
+// The input-scheme switch of the main menu: a pill with the scheme's first character in a disc and its
+// name; purple like the key 4 beside it.
+QImage SchemeSwitch(bool quick, Face face)
+{
+    if (face == Face::Disabled)
+        return Greyed(SchemeSwitch(quick, Face::Normal));
+    return SwitchPill(220, Palette::Purple, face,
+                      [quick](QPainter& p, const QRectF& pill, const QPointF& disc, qreal r, const QColor& fill) {
+                          DrawCentredText(p, QRectF(disc.x() - r, disc.y() - r, 2 * r, 2 * r),
+                                          quick ? QStringLiteral("速") : QStringLiteral("倉"), LabelFont(22),
+                                          fill.darker(140));
+                          DrawCentredText(p, SwitchLabel(pill),
+                                          quick ? QStringLiteral("輸入法：速成") : QStringLiteral("輸入法：倉頡"),
+                                          LabelFont(21), Qt::white);
+                      });
 }
 
 } // namespace
