@@ -376,9 +376,7 @@ private slots:
         run.setWorkingDirectory(QDir::rootPath());
         run.start(f.Target() + GameProgramName(2), {});
         QVERIFY(run.waitForStarted());
-        const QStringList windows = waitForWindows(u"^單字練習區$"_s, 20000);
-        QVERIFY(!windows.isEmpty());
-        QCOMPARE(windowSize(windows.first()), QSize(1024, 768));
+        QCOMPARE(waitForWindowSize(u"^單字練習區$"_s, QSize(1024, 768), 20000), QSize(1024, 768));
         QCOMPARE(run.state(), QProcess::Running);
         run.terminate();
         QVERIFY(run.waitForFinished(10000));

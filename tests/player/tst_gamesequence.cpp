@@ -323,19 +323,9 @@ private slots:
             QDir::rootPath()); // it finds its data beside itself, not in the working folder
         run.start(folder.filePath(program), {});
         QVERIFY(run.waitForStarted());
-        // Its window: titled with the game, 1024 x 768. The id is looked up again on each try, since the
-        // toolkit may replace the native window once the web view joins it.
+        // Its window: titled with the game, 1024 x 768.
         const QString title = u"^"_s + GameTitleOf(game) + u"$"_s;
-        QVERIFY(!waitForWindows(title, 20000).isEmpty());
-        QSize seen;
-        QVERIFY2(waitUntil(
-                     [&] {
-                         const QStringList windows = findWindows(title);
-                         seen = windows.isEmpty() ? QSize() : windowSize(windows.first());
-                         return seen == QSize(1024, 768);
-                     },
-                     20000),
-                 qPrintable(u"window size %1x%2"_s.arg(seen.width()).arg(seen.height())));
+        QCOMPARE(waitForWindowSize(title, QSize(1024, 768), 30000), QSize(1024, 768));
         QCOMPARE(run.state(), QProcess::Running);
         run.terminate();
         QVERIFY(run.waitForFinished(10000));

@@ -92,6 +92,23 @@ inline QSize windowSize(const QString& window, const QString& display = QString(
     return QSize(width, height);
 }
 
+// Waits until a visible window whose title matches the pattern has the given size and returns the size
+// last seen (empty when no such window showed). The id is looked up again on each try: the toolkit may
+// replace a program's native window while it starts, and a search that meets a vanishing window fails.
+inline QSize waitForWindowSize(const QString& title, const QSize& size, int timeoutMs,
+                               const QString& display = QString())
+{
+    QSize seen;
+    waitUntil(
+        [&] {
+            const QStringList windows = findWindows(title, display);
+            seen = windows.isEmpty() ? QSize() : windowSize(windows.first(), display);
+            return seen == size;
+        },
+        timeoutMs);
+    return seen;
+}
+
 // The root's children, bottom to top, as window ids (xwininfo lists them top first).
 inline QList<qulonglong> stackingOrder(const QString& display = QString())
 {
