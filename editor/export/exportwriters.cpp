@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QXmlStreamReader>
 
+#include <filesystem>
+
 namespace {
 
 using QuestionMaker = std::function<Result(TypingXml::Question& question)>;
@@ -59,13 +61,19 @@ Result MakeFolder(const QString& folder)
     return Result::failure(QStringLiteral("未能建立資料夾：%1").arg(Shown(folder)));
 }
 
+// One file into the new folder, copied by the kernel. The paths are the export's own, so they are taken as
+// they are, without the general file helpers' resolving of every path component (a dozen calls a file).
 Result Copy(const QString& source, const QString& destination)
 {
+    std::error_code ec;
+    std::filesystem::copy_file(QFile::encodeName(source).toStdString(),
+                               QFile::encodeName(destination).toStdString(),
+                               std::filesystem::copy_options::overwrite_existing, ec);
+    if (!ec)
+        return Result::success();
     if (!FileExists_FSO(source))
         return Result::failure(QStringLiteral("找不到檔案：%1").arg(Shown(source)));
-    if (!CopyFile_FSO(source, destination))
-        return Result::failure(QStringLiteral("未能複製檔案至：%1").arg(Shown(destination)));
-    return Result::success();
+    return Result::failure(QStringLiteral("未能複製檔案至：%1").arg(Shown(destination)));
 }
 
 Result WriteDocument(const QString& text, const QString& path, const QString& what)

@@ -7,9 +7,10 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QTemporaryFile>
 #include <QUrl>
 
+#include <filesystem>
 #include <zip.h>
 
 namespace {
@@ -44,12 +45,18 @@ bool AddEntry(zip_t* archive, const QByteArray& name, zip_source_t* source)
     return zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_STORE, 0) == 0;
 }
 
-// Where libzip writes the package: a saving file behind a large buffer. libzip's own file output writes a
-// few kilobytes per call, which on its own made the package cost as much as the rest of the export.
+// Where libzip writes the package: a passing file behind a large buffer, renamed to the package's name
+// once whole. libzip's own file output writes a few kilobytes per call, which on its own made the package
+// cost as much as the rest of the export. Like the export's other files, made again from the project by
+// the next export, the package is not forced to disk: that sync took about a third of the package's time.
 class PackageOutput
 {
 public:
-    explicit PackageOutput(const QString& path) : m_file(path) { zip_error_init(&m_error); }
+    explicit PackageOutput(const QString& path)
+        : m_path(path), m_file(QFileInfo(path).absolutePath() + QStringLiteral("/.package-XXXXXX"))
+    {
+        zip_error_init(&m_error);
+    }
     ~PackageOutput() { zip_error_fini(&m_error); }
     PackageOutput(const PackageOutput&) = delete;
     PackageOutput& operator=(const PackageOutput&) = delete;
@@ -111,7 +118,7 @@ private:
         case ZIP_SOURCE_BEGIN_WRITE:
             m_pending.clear();
             m_position = m_size = m_pendingAt = 0;
-            return m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ? 0 : Fail(ZIP_ER_OPEN);
+            return m_file.open() ? 0 : Fail(ZIP_ER_OPEN);
         case ZIP_SOURCE_WRITE:
             if (m_pending.isEmpty())
                 m_pendingAt = m_position;
@@ -134,20 +141,35 @@ private:
         case ZIP_SOURCE_TELL_WRITE:
             return m_position;
         case ZIP_SOURCE_COMMIT_WRITE:
-            if (!Flush() || !m_file.commit())
+            if (!Flush() || !m_file.flush() || !Rename())
                 return Fail(ZIP_ER_WRITE);
             m_committed = true;
             return 0;
         case ZIP_SOURCE_ROLLBACK_WRITE:
             m_pending.clear();
-            m_file.cancelWriting();
+            m_file.remove();
             return 0;
         default:
             return Fail(ZIP_ER_OPNOTSUPP);
         }
     }
 
-    QSaveFile m_file;
+    // Replaces a package of the same name, as a save does; the passing file goes with the object otherwise.
+    bool Rename()
+    {
+        std::error_code ec;
+        std::filesystem::rename(QFile::encodeName(m_file.fileName()).toStdString(),
+                                QFile::encodeName(m_path).toStdString(), ec);
+        if (ec)
+            return false;
+        m_file.setAutoRemove(false);
+        // A passing file is the owner's only; the package is read by whoever serves or uploads it.
+        return QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                 QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    }
+
+    QString m_path;
+    QTemporaryFile m_file;
     zip_error_t m_error;
     QByteArray m_pending;
     qint64 m_pendingAt = 0;

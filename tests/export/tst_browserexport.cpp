@@ -160,7 +160,11 @@ private slots:
         QCOMPARE(m.files, entries);
         for (const QString& entry : std::as_const(entries))
             QCOMPARE(ZipEntryData(zip, entry).value_or(QByteArray("missing")), ReadBytes(f.Target() + entry));
-        QVERIFY(!QFile::exists(zip + u".part"_s));
+        // Renamed into place whole, and readable by whoever serves or uploads it.
+        const QStringList hidden =
+            QDir(f.Target()).entryList({u".*"_s}, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+        QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(u", "_s)));
+        QVERIFY(QFileInfo(zip).permissions().testFlag(QFileDevice::ReadOther));
     }
 
     // Without the browser parts in the template the export fails and says which file is missing.
