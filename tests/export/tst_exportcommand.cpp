@@ -2,6 +2,7 @@
 // check, the folder browser, ExportLocation, the numbered folder, the time limit, the busy window with
 // its progress bar, the closing messages and the opening of the new folder.
 #include "core/gametitles.h"
+#include "gamewindowclose.h"
 #include "modaldriver.h"
 #include "smalldisk.h"
 #include "shell/exportcommand.h"
@@ -151,9 +152,7 @@ private slots:
 
     void cleanup()
     {
-        if (GameWindow* window = EditorState.CurrentGameWindow)
-            window->Unload();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        UnloadGameWindow();
         m_fixture.reset();
     }
 
@@ -413,8 +412,7 @@ private slots:
     void sentenceWindowExportsItsSlots()
     {
         ExportTestWindow* stand = Start(4);
-        stand->Unload();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        UnloadGameWindow(stand);
         RegisterGameWindows();
         auto* window = qobject_cast<frmGame4*>(GameWindow::Load(4));
         ExportWith(window);

@@ -5,6 +5,7 @@
 #include "document/editorstate.h"
 #include "games/gamewindow.h"
 #include "games/registergames.h"
+#include "gamewindowclose.h"
 #include "modaldriver.h"
 #include "shell/gamewindows.h"
 #include "shell/projectcommands.h"
@@ -85,10 +86,7 @@ private slots:
 
     void cleanup()
     {
-        EditorState.IsDirty = false;
-        if (GameWindow* window = EditorState.CurrentGameWindow)
-            window->Unload();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        UnloadGameWindow();
     }
 
     void failedSaveNamesItsReason_data()

@@ -1,4 +1,5 @@
 #include "games/gamewindow.h"
+#include "gamewindowclose.h"
 #include "shell/gamewindows.h"
 #include "document/editorstate.h"
 #include "shell/projectarchive.h"
@@ -87,9 +88,7 @@ private slots:
 
     void cleanup()
     {
-        if (GameWindow* window = EditorState.CurrentGameWindow)
-            window->Unload();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        UnloadGameWindow();
         QDir(EditorState.WorkFolder).removeRecursively();
         QDir().mkpath(EditorState.WorkFolder);
     }
@@ -184,8 +183,7 @@ private slots:
         QVERIFY(frmLoading::Loading(window, frmLoading::Picture::Loading,
                                     [&] { return WriteProjectArchive(archive).ok; }));
         QVERIFY(QFileInfo(archive).isFile());
-        window->Unload();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        UnloadGameWindow(window);
         QVERIFY(frmLoading::Loading(nullptr, frmLoading::Picture::Loading,
                                     [&] { return ReadProjectArchive(archive).ok; }));
         auto* opened = qobject_cast<TestGameWindow*>(EditorState.CurrentGameWindow.data());

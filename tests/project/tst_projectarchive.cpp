@@ -1,4 +1,5 @@
 #include "games/gamewindow.h"
+#include "gamewindowclose.h"
 #include "shell/gamewindows.h"
 #include "modaldriver.h"
 #include "document/editorstate.h"
@@ -89,9 +90,7 @@ private slots:
 
     void cleanup()
     {
-        if (GameWindow* window = EditorState.CurrentGameWindow)
-            window->Unload();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        UnloadGameWindow();
         emptyWorkFolder();
     }
 
@@ -134,8 +133,7 @@ private slots:
         window->content = QStringLiteral("詩文挑戰站 %1").arg(game);
         const QString archive = archivePath();
         QVERIFY(WriteProjectArchive(archive));
-        window->Unload();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        UnloadGameWindow(window);
         // Whatever a previous project left in the working folder is gone after the open.
         emptyWorkFolder();
         QFile stale(EditorState.WorkFolder + QStringLiteral("game9/stale"));

@@ -1,4 +1,5 @@
 #include "games/gamewindow.h"
+#include "gamewindowclose.h"
 #include "shell/gamewindows.h"
 #include "modaldriver.h"
 #include "document/editorstate.h"
@@ -56,8 +57,7 @@ class TestProjectCommands : public QObject
         const QString path = freshFolder() + name;
         if (!WriteProjectArchive(path))
             return QString();
-        window->Unload();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        UnloadGameWindow(window);
         QDir(EditorState.WorkFolder).removeRecursively();
         QDir().mkpath(EditorState.WorkFolder);
         return path;

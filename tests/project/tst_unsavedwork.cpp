@@ -1,5 +1,6 @@
 #include "document/editorstate.h"
 #include "games/gamewindow.h"
+#include "gamewindowclose.h"
 #include "modaldriver.h"
 #include "shell/gamewindows.h"
 #include "shell/projectcommands.h"
@@ -50,10 +51,7 @@ private slots:
 
     void cleanup()
     {
-        EditorState.IsDirty = false;
-        if (GameWindow* window = EditorState.CurrentGameWindow)
-            window->Unload();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        UnloadGameWindow();
     }
 
     void bannerNamesTheProjectAndMarksChanges_data()
