@@ -81,7 +81,7 @@ int main(int argc, char* argv[])
         const QImage image = DrawStrokeShape(shape, kFontFamily, &error);
         if (image.isNull())
             return Fail(error);
-        const QByteArray jpg = Encode(image, "jpg", 95);
+        const QByteArray jpg = Encode(image, "jpg", 90);
         if (jpg.isEmpty())
             return Fail(u"cannot encode %1 as JPG"_s.arg(shape.fileName));
         names.insert(shape.fileName);
