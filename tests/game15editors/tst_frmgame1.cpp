@@ -246,8 +246,8 @@ private slots:
                 QVERIFY(frame);
                 QCOMPARE(frame->isVisible(), expected);
                 QCOMPARE(Box(slot)->isChecked(), expected);
-                // Left of the picture, inside the frame's margin: green for a chosen part only.
-                const QPoint beside = Picture(slot)->geometry().topLeft() + QPoint(-3, 60);
+                // Left of the picture, on the frame's border: green for a chosen part only.
+                const QPoint beside = Picture(slot)->geometry().topLeft() + QPoint(-5, 60);
                 const QColor colour = shown.pixelColor(beside * shown.devicePixelRatio());
                 const bool green = colour.green() > colour.red() + 40 && colour.green() > colour.blue() + 40;
                 QVERIFY2(green == expected,
