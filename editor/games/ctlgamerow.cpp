@@ -31,6 +31,8 @@ QString& FailedDatabase()
 }
 
 const QString KaiFamily = QStringLiteral("標楷體");
+// Codes are Latin letters: the Kai face draws "l" like "1", so they get a plain sans-serif face.
+const QString CodeFamily = QStringLiteral("Arial");
 
 HotButton* MakeButton(QWidget* parent, const QString& name, const QString& picture, int left, int top,
                       const QString& toolTip)
@@ -97,6 +99,7 @@ ctlGameRow::ctlGameRow(const Kind& kind, QWidget* parent)
     if (kind.ansLeft > 0) {
         txtAns = MakeBox(this, QStringLiteral("txtAns"), kind.ansLeft, kind.ansWidth, kind.ansMaxLength,
                          QStringLiteral("Left"));
+        txtAns->SetFont(CodeFamily);
         connect(txt, &AdvTextBox::AttemptedChange, this, [this] { IsRefreshing = false; });
         connect(txtAns, &AdvTextBox::Change, this, &ctlGameRow::TxtAnsChange);
         connect(txtAns, &AdvTextBox::LostFocus, this, [this] { TrimBox(txtAns); });

@@ -38,6 +38,9 @@ bool IsReadablePicture(const QString& path)
     return !reader.read().isNull();
 }
 
+// The background preview: under its column head, level with the top of the passage box.
+constexpr QRect PreviewRect(513, 128, 200, 200);
+
 } // namespace
 
 frmGame5::frmGame5() : GameWindow(std::make_unique<PassageDocument>())
@@ -59,7 +62,7 @@ frmGame5::frmGame5() : GameWindow(std::make_unique<PassageDocument>())
     if (m_web) {
         swfBg = m_web->createMovieView(this);
         swfBg->widget()->setObjectName(u"swfBg"_s);
-        swfBg->widget()->setGeometry(513, 307, 200, 200);
+        swfBg->widget()->setGeometry(PreviewRect);
         swfBg->setCommandHandler(
             [this](const QString& command, const QString& args) { swfBg_FSCommand(command, args); });
         swfBg->setMovie(EditorState.AppFolder + u"inc/BgPreview.swf"_s);
@@ -69,7 +72,9 @@ frmGame5::frmGame5() : GameWindow(std::make_unique<PassageDocument>())
 
     lblActualSize = new QLabel(this);
     lblActualSize->setObjectName(u"lblActualSize"_s);
-    lblActualSize->setGeometry(609, 271, 201, 22);
+    // The size reads just under the preview it belongs to, centred on it.
+    lblActualSize->setGeometry(PreviewRect.left(), PreviewRect.bottom() + 5, PreviewRect.width(), 22);
+    lblActualSize->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lblActualSize->setAttribute(Qt::WA_TranslucentBackground);
     QFont sizeFont(u"Arial"_s);
     sizeFont.setPointSizeF(14.25);
@@ -78,7 +83,8 @@ frmGame5::frmGame5() : GameWindow(std::make_unique<PassageDocument>())
     btnBrowse = new HotButton(this);
     btnBrowse->setObjectName(u"btnBrowse"_s);
     btnBrowse->SetPictures(ArtPath(u"editor/btnBrowseBgm"_s));
-    btnBrowse->move(724, 481);
+    // Beside the preview's lower corner: the picture it changes is next to it.
+    btnBrowse->move(PreviewRect.right() + 9, PreviewRect.bottom() + 1 - 27);
     btnBrowse->setToolTip(u"瀏覽"_s);
     connect(btnBrowse, &HotButton::Click, this, &frmGame5::btnBrowse_Click);
 

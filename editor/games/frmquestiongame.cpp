@@ -5,6 +5,7 @@
 #include "document/questionlist.h"
 #include "games/ctlgamerow.h"
 #include "ui/advtextbox.h"
+#include "ui/art/editorframe.h"
 #include "ui/dialogs.h"
 #include "ui/hotbutton.h"
 #include "ui/messages.h"
@@ -29,12 +30,27 @@ const QList<FileFilter> ListFilter{{QStringLiteral("文字檔 (*.txt)"), QString
 // A list file is read whole; a question list of fifty lines is far below this.
 constexpr qint64 MaxListBytes = 1024 * 1024;
 
-QPushButton* MakeListButton(QWidget* parent, const QString& name, const QString& text, int left,
+// The two list buttons lie side by side, centred in the space between the paging and the music pills.
+constexpr int ListButtonWidth = 80;
+constexpr int ListButtonHeight = 30;
+constexpr int ListButtonGap = 10;
+
+int ListButtonLeft(int index)
+{
+    const int from = EditorFrame::PagingPill.right() + 1;
+    const int space = EditorFrame::MusicPill.left() - from;
+    return from + (space - 2 * ListButtonWidth - ListButtonGap) / 2 +
+           index * (ListButtonWidth + ListButtonGap);
+}
+
+QPushButton* MakeListButton(QWidget* parent, const QString& name, const QString& text, int index,
                             const QString& toolTip)
 {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(name);
-    button->setGeometry(left, 700, 84, 30);
+    button->setGeometry(ListButtonLeft(index),
+                        EditorFrame::PagingPill.center().y() - ListButtonHeight / 2 + 1, ListButtonWidth,
+                        ListButtonHeight);
     button->setToolTip(toolTip);
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(QStringLiteral(
@@ -102,9 +118,9 @@ frmQuestionGame::frmQuestionGame(int game, const std::function<ctlGameRow*(QWidg
         connect(m_cangjie, &QRadioButton::clicked, this, [this] { SetScheme(InputScheme::Cangjie); });
         connect(m_quick, &QRadioButton::clicked, this, [this] { SetScheme(InputScheme::Quick); });
     }
-    btnImportList = MakeListButton(this, QStringLiteral("btnImportList"), QStringLiteral("讀入清單"), 332,
+    btnImportList = MakeListButton(this, QStringLiteral("btnImportList"), QStringLiteral("讀入清單"), 0,
                                    QStringLiteral("從文字檔讀入題目，每行一題"));
-    btnExportList = MakeListButton(this, QStringLiteral("btnExportList"), QStringLiteral("寫出清單"), 422,
+    btnExportList = MakeListButton(this, QStringLiteral("btnExportList"), QStringLiteral("寫出清單"), 1,
                                    QStringLiteral("把題目寫成文字檔，每行一題"));
     connect(btnImportList, &QPushButton::clicked, this, &frmQuestionGame::ImportListClicked);
     connect(btnExportList, &QPushButton::clicked, this, &frmQuestionGame::ExportListClicked);
@@ -233,7 +249,8 @@ int frmQuestionGame::FillFromList(int startSlot, const QString& list)
                 lookupFailure = reason;
             if (codes.isEmpty())
                 lineNotes.insert(placed.line.number,
-                                 LineLabel(placed.line) + QStringLiteral("找不到%1。").arg(SchemeCodeName(Document().Scheme)));
+                                 LineLabel(placed.line) +
+                                     QStringLiteral("找不到%1。").arg(SchemeCodeName(Document().Scheme)));
         }
         questionSlots[placed.slot - 1].Text = placed.line.text;
         if (HasAnswers())

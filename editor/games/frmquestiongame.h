@@ -15,8 +15,9 @@ class frmQuestionGame : public GameWindow
     Q_OBJECT
 public:
     static constexpr int RowCount = 10;
-    // Row k sits at 92 from the left and at these pixels from the top.
-    static constexpr std::array<int, RowCount> RowTops = {135, 189, 244, 298, 353, 407, 461, 516, 570, 625};
+    // Row k sits at 92 from the left and at these pixels from the top: below the panel's band, the
+    // last row clear of the panel's lower edge.
+    static constexpr std::array<int, RowCount> RowTops = {128, 182, 236, 290, 344, 398, 452, 506, 560, 614};
 
     void RefreshGame() override;
     void StopAudio() override;

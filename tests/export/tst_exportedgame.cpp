@@ -340,27 +340,52 @@ private slots:
     // What a teacher hands out fits a small stick or a mail: a game of twenty questions, each with its
     // spoken prompt, and the background music, under a megabyte; its program, which carries the game,
     // too.
+    void exportedFolderIsSmall_data()
+    {
+        QTest::addColumn<int>("game");
+        QTest::newRow("game 2: twenty spoken characters") << 2;
+        QTest::newRow("game 1: twenty installed stroke shapes, drawn large") << 1;
+    }
+
     void exportedFolderIsSmall()
     {
-        ExportFixture f(2);
-        QVERIFY(MakeTemplate(f, 2));
+        QFETCH(int, game);
+        ExportFixture f(game);
+        QVERIFY(MakeTemplate(f, game));
         QVERIFY(WriteMp3(f.GameFolder() + u"bgm.mp3"_s, 4.0, 330));
-        const QString characters = u"日月金木水火土竹戈十大中一弓人心手口尸廿"_s;
-        const QString codes = u"abcdefghijklmnopqrst"_s;
-        QList<QuestionSlot> questionSlots(50);
-        for (int n = 0; n < 20; ++n) {
-            questionSlots[n] = {characters.mid(n, 1), codes.mid(n, 1)};
-            QVERIFY(WriteMp3(f.GameFolder() + RecordingName(n + 1), 1.5, 440 + 20 * n));
+        Result r;
+        if (game == 1) {
+            // The installed pictures, the largest twenty of them.
+            const QString staged = kStage + u"/LUMcreator/data/game1/data/content/"_s;
+            const QString content = f.TemplateFolder() + u"data/content/"_s;
+            QDir(content).removeRecursively();
+            QVERIFY(QDir().mkpath(content));
+            const QStringList largest =
+                QDir(staged).entryList({u"*.jpg"_s}, QDir::Files, QDir::Size).mid(0, 20);
+            QCOMPARE(largest.size(), 20);
+            for (const QString& name : largest)
+                QVERIFY(QFile::copy(staged + name, content + name));
+            r = ExportParts(f.Sources(8), QList<bool>(20, true), f.Target(), {});
+            QCOMPARE(QDir(f.Target() + u"data/content"_s).entryList({u"*.jpg"_s}, QDir::Files).size(), 20);
+        } else {
+            const QString characters = u"日月金木水火土竹戈十大中一弓人心手口尸廿"_s;
+            const QString codes = u"abcdefghijklmnopqrst"_s;
+            QList<QuestionSlot> questionSlots(50);
+            for (int n = 0; n < 20; ++n) {
+                questionSlots[n] = {characters.mid(n, 1), codes.mid(n, 1)};
+                QVERIFY(WriteMp3(f.GameFolder() + RecordingName(n + 1), 1.5, 440 + 20 * n));
+            }
+            r = ExportSlots(2, f.Sources(30), questionSlots, f.Target(), {});
+            QCOMPARE(QDir(f.Target() + u"data/content"_s).entryList({u"*.mp3"_s}, QDir::Files).size(), 20);
         }
-        const Result r = ExportSlots(2, f.Sources(30), questionSlots, f.Target(), {});
         QVERIFY2(r.ok, qPrintable(r.error));
-        QCOMPARE(QDir(f.Target() + u"data/content"_s).entryList({u"*.mp3"_s}, QDir::Files).size(), 20);
         qint64 total = 0;
         QDirIterator it(f.Target(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext())
             total += it.nextFileInfo().size();
-        const qint64 program = QFileInfo(f.Target() + GameProgramName(2)).size();
+        const qint64 program = QFileInfo(f.Target() + GameProgramName(game)).size();
         const qint64 megabyte = 1000 * 1000;
+        qInfo("game %d: folder %lld bytes, program %lld bytes", game, total, program);
         QVERIFY2(program < megabyte, qPrintable(u"program: %1 bytes"_s.arg(program)));
         QVERIFY2(total < megabyte, qPrintable(u"folder: %1 bytes"_s.arg(total)));
     }

@@ -1,9 +1,9 @@
 // The game-1 editor window over a fixture parts folder of 13 pictures (two pages).
+#include "document/editorstate.h"
 #include "games/frmgame1.h"
 #include "games/gamewindow.h"
-#include "shell/gamewindows.h"
 #include "games/registergames.h"
-#include "document/editorstate.h"
+#include "shell/gamewindows.h"
 #include "shell/projectarchive.h"
 
 #include <QApplication>
@@ -204,6 +204,77 @@ private slots:
         QVERIFY(!m_window->OpenGame());
         QTRY_VERIFY(!m_window);
         QVERIFY(!EditorState.CurrentGameWindow);
+    }
+
+    // Chosen parts stand out in green and the band counts them over every page; parts are numbered from
+    // 0 over the pages, so 12 is the first part of page 2.
+    void choosingShowsTheCountAndHighlights_data()
+    {
+        QTest::addColumn<QList<int>>("clicks");
+        QTest::addColumn<QList<int>>("chosen");
+        QTest::newRow("choose one") << QList<int>{2} << QList<int>{2};
+        QTest::newRow("choose three") << QList<int>{0, 5, 11} << QList<int>{0, 5, 11};
+        QTest::newRow("unchoose") << QList<int>{4, 7, 4} << QList<int>{7};
+        QTest::newRow("count over pages") << QList<int>{1, 12} << QList<int>{1, 12};
+    }
+
+    void choosingShowsTheCountAndHighlights()
+    {
+        QFETCH(QList<int>, clicks);
+        QFETCH(QList<int>, chosen);
+        auto* count = m_window->findChild<QLabel*>(u"lblChosen"_s);
+        auto* guide = m_window->findChild<QLabel*>(u"lblGuide"_s);
+        QVERIFY(count && guide);
+        QVERIFY(guide->isVisible() && !guide->text().isEmpty());
+        QCOMPARE(count->text(), u"已選 0 個"_s);
+        for (int part : clicks) {
+            m_window->ShowPage(part / 12 + 1);
+            QTest::mouseClick(Picture(part % 12), Qt::LeftButton, {}, QPoint(60, 60));
+        }
+        QCOMPARE(count->text(), u"已選 %1 個"_s.arg(chosen.size()));
+        QVERIFY(count->isVisible());
+
+        for (int page = 1; page <= 2; ++page) {
+            m_window->ShowPage(page);
+            const QImage shown = m_window->grab().toImage();
+            for (int slot = 0; slot < 12; ++slot) {
+                const int part = (page - 1) * 12 + slot;
+                if (part >= 13)
+                    break;
+                const bool expected = chosen.contains(part);
+                auto* frame = m_window->findChild<QWidget*>(u"fraPart%1"_s.arg(slot));
+                QVERIFY(frame);
+                QCOMPARE(frame->isVisible(), expected);
+                QCOMPARE(Box(slot)->isChecked(), expected);
+                // Left of the picture, on the frame's border: green for a chosen part only.
+                const QPoint beside = Picture(slot)->geometry().topLeft() + QPoint(-5, 60);
+                const QColor colour = shown.pixelColor(beside * shown.devicePixelRatio());
+                const bool green = colour.green() > colour.red() + 40 && colour.green() > colour.blue() + 40;
+                QVERIFY2(green == expected,
+                         qPrintable(u"part %1 beside its picture: %2"_s.arg(part).arg(colour.name())));
+            }
+        }
+    }
+
+    // Pictures drawn larger than the box, for sharp games, fit the box whole.
+    void largePicturesFitTheBox()
+    {
+        m_window->Unload();
+        QTRY_VERIFY(!m_window);
+        MakeParts(2);
+        QImage large(408, 408, QImage::Format_RGB32);
+        large.fill(Qt::white);
+        QPainter p(&large);
+        p.fillRect(QRect(300, 300, 108, 108), Qt::black);
+        p.end();
+        QVERIFY(large.save(m_partsFolder + u"1a00.jpg"_s, "JPG"));
+        m_window = LoadWindow();
+        QVERIFY(m_window);
+        QCOMPARE(Picture(0)->pixmap().deviceIndependentSize(), QSizeF(121, 121));
+        // The lower right corner of the picture is seen in the box's lower right corner.
+        const QImage shown = Picture(0)->grab().toImage();
+        QVERIFY(qGray(shown.pixel(shown.width() - 5, shown.height() - 5)) < 60);
+        QCOMPARE(Picture(1)->pixmap().size(), QSize(121, 121));
     }
 
     void emptyPartsFolderOpensAnEmptyGrid()

@@ -84,7 +84,7 @@ private slots:
         ctlGameRow* row = window->Row(4);
         QCOMPARE(row->ID, 25);
         QCOMPARE(row->lblID->text(), u"25"_s);
-        QCOMPARE(row->geometry(), QRect(92, 353, 824, 42));
+        QCOMPARE(row->geometry(), QRect(92, frmQuestionGame::RowTops.at(4), 824, 42));
         EditorFixture::CommitText(row->txt, u"明"_s);
         QCOMPARE(window->Document().QuestionSlots.at(24).Text, u"明"_s);
         QCOMPARE(window->Document().QuestionSlots.at(24).Ans, charCodes(u"明"_s));

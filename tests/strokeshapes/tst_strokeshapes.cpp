@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -25,6 +26,18 @@ QString LauncherParts()
 bool IsInk(QRgb pixel)
 {
     return qGray(pixel) < 110;
+}
+
+// The width in CSS pixels at which the games show a question's picture, read from their style sheet.
+int ShownPictureWidth()
+{
+    QFile css(QStringLiteral(LUM_SOURCE_DIR) + u"/movies/games/src/engine.css"_s);
+    if (!css.open(QIODevice::ReadOnly))
+        return -1;
+    const QString text = QString::fromUtf8(css.readAll());
+    const QRegularExpressionMatch m =
+        QRegularExpression(u"\\.prompt-pic\\s*\\{[^}]*\\bwidth:\\s*(\\d+)px"_s).match(text);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
 } // namespace
@@ -56,6 +69,8 @@ void tst_StrokeShapes::picturesAreReadableShapes()
     // The launcher counts every file of the folder as a question picture.
     const QStringList files = dir.entryList(QDir::Files, QDir::Name);
     QVERIFY2(files.size() >= 60, qPrintable(u"%1 pictures"_s.arg(files.size())));
+    const int shownWidth = ShownPictureWidth();
+    QVERIFY2(shownWidth > 0, "the games' style sheet names no picture width");
     for (const QString& name : files) {
         QVERIFY2(name.endsWith(u".jpg"_s), qPrintable(name));
         QVERIFY2(name.size() >= 2 && name.at(1) >= u'a' && name.at(1) <= u'y', qPrintable(name));
@@ -63,10 +78,15 @@ void tst_StrokeShapes::picturesAreReadableShapes()
         QCOMPARE(reader.format(), QByteArray("jpeg"));
         const QImage image = reader.read();
         QVERIFY2(!image.isNull(), qPrintable(name + u": "_s + reader.errorString()));
-        QCOMPARE(image.size(), QSize(121, 121));
+        QCOMPARE(image.width(), image.height());
+        // Drawn at twice the size the games show it: sharp there, even on a screen of double density.
+        QVERIFY2(image.width() >= 2 * shownWidth,
+                 qPrintable(u"%1: %2 px, shown at %3"_s.arg(name).arg(image.width()).arg(shownWidth)));
 
-        // The shape is dark ink, large and centred in the picture.
-        int left = 121, top = 121, right = -1, bottom = -1;
+        // The shape is dark ink, large and centred in the picture (measured in the editor's 121-pixel
+        // box).
+        const int size = image.width();
+        int left = size, top = size, right = -1, bottom = -1;
         for (int y = 0; y < image.height(); ++y) {
             for (int x = 0; x < image.width(); ++x) {
                 if (IsInk(image.pixel(x, y))) {
@@ -78,9 +98,11 @@ void tst_StrokeShapes::picturesAreReadableShapes()
             }
         }
         QVERIFY2(right >= 0, qPrintable(name + u" has no ink"_s));
-        const int extent = std::max(right - left, bottom - top) + 1;
+        const double unit = size / 121.0;
+        const double extent = (std::max(right - left, bottom - top) + 1) / unit;
         QVERIFY2(extent >= 30 && extent <= 100, qPrintable(u"%1: ink %2 px"_s.arg(name).arg(extent)));
-        QVERIFY2(std::abs((left + right) / 2.0 - 60) <= 4 && std::abs((top + bottom) / 2.0 - 60) <= 4,
+        QVERIFY2(std::abs((left + right) / 2.0 / unit - 60) <= 4 &&
+                     std::abs((top + bottom) / 2.0 / unit - 60) <= 4,
                  qPrintable(
                      u"%1: ink box %2,%3 - %4,%5 is off centre"_s.arg(name).arg(left).arg(top).arg(right).arg(
                          bottom)));

@@ -1,6 +1,7 @@
 #include "editorrows.h"
 
 #include "icons.h"
+#include "ui/art/editorframe.h"
 
 #include <QPainter>
 
@@ -79,7 +80,7 @@ QImage GameWindowBackground(int game)
     Pill(p, QRectF(932, 18, 70, 36), 150);
 
     // Content panel: white with a band of the game's colour along its top.
-    const QRectF panel(36, 72, 952, 604);
+    const QRectF panel(EditorFrame::Panel);
     p.save();
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(30, 80, 90, 40));
@@ -94,7 +95,7 @@ QImage GameWindowBackground(int game)
     QPainterPath top;
     top.addRoundedRect(panel, 26, 26);
     QPainterPath cut;
-    cut.addRect(QRectF(panel.left(), panel.top(), panel.width(), 46));
+    cut.addRect(QRectF(panel.left(), panel.top(), panel.width(), EditorFrame::BandHeight));
     p.drawPath(top.intersected(cut));
     p.restore();
 
@@ -116,17 +117,18 @@ QImage GameWindowBackground(int game)
     }
 
     if (game == 5) {
-        // Heads over the passage box (90, 128; 382 wide) and the background preview (513, 307; 200 wide).
+        // Heads over the passage box (90, 128; 382 wide) and the background preview (513, 128; 200 wide).
         DrawCentredText(p, QRectF(90, 84, 382, 40), QStringLiteral("詩文內容"), LabelFont(16), Palette::Ink);
         DrawCentredText(p, QRectF(513, 84, 200, 40), QStringLiteral("遊戲背景圖片"), LabelFont(16),
                         Palette::Ink);
     }
 
     if (paging)
-        Pill(p, QRectF(90, 686, 238, 48), 170);
-    Pill(p, QRectF(528, 686, 192, 48), 170);
-    DrawCentredText(p, QRectF(538, 686, 76, 48), QStringLiteral("背景音樂"), LabelFont(15), Palette::Ink);
-    Pill(p, QRectF(810, 681, 170, 58), 170);
+        Pill(p, QRectF(EditorFrame::PagingPill), 170);
+    Pill(p, QRectF(EditorFrame::MusicPill), 170);
+    DrawCentredText(p, QRectF(EditorFrame::MusicPill.left() + 10, EditorFrame::MusicPill.top(), 76, 48),
+                    QStringLiteral("背景音樂"), LabelFont(15), Palette::Ink);
+    Pill(p, QRectF(EditorFrame::ActionPill), 170);
     return image;
 }
 

@@ -210,15 +210,16 @@ QImage DrawStrokeShape(const StrokeShape& shape, const QString& fontFamily, QStr
 
     // Whole glyphs fill the tile's writing area; small pieces (a dot, a stroke) grow, but not so much
     // that their strokes turn into blobs.
-    constexpr int kSize = kStrokePictureSize;
+    constexpr int kSize = kStrokeTileUnits;
     constexpr qreal kArea = 92;
     constexpr qreal kMostGrowth = 1.45;
     const qreal scale = std::min(kArea / std::max(inkBox.width(), inkBox.height()), kMostGrowth);
 
-    QImage image(kSize, kSize, QImage::Format_RGB32);
+    QImage image(kStrokePictureSize, kStrokePictureSize, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(qreal(kStrokePictureSize) / kSize, qreal(kStrokePictureSize) / kSize);
 
     // The writing grid children know from their exercise books: a square with a dashed cross.
     const QRectF tile(3.5, 3.5, kSize - 7, kSize - 7);

@@ -25,8 +25,11 @@ struct StrokeShape
 // Every shape, in file-name order.
 const std::vector<StrokeShape>& StrokeShapes();
 
-// Pictures are this wide and high.
-inline constexpr int kStrokePictureSize = 121;
+// Pictures are drawn on a tile of this many units (the editor's picture box)...
+inline constexpr int kStrokeTileUnits = 121;
+// ...into this many pixels: twice the 204 pixels at which the games show a picture, so that it stays
+// sharp there and on screens of double density, and the editor scales it down smoothly.
+inline constexpr int kStrokePictureSize = 408;
 
 // Draws one shape, or returns a null image with the reason in *error (a glyph the font lacks, or a
 // part that keeps nothing).
