@@ -149,7 +149,7 @@ ctlGameRow::ctlGameRow(const Kind& kind, QWidget* parent)
         "QProgressBar#barLevel { border: 1px solid #7f97a1; border-radius: 2px; background: white; }"
         "QProgressBar#barLevel::chunk { background: #2e9e5b; }"));
     panRecording->hide();
-    connect(RecordingMonitor::instance(), &RecordingMonitor::captured, this, &ctlGameRow::RecordingCaptured);
+    connect(RecordingMonitor::instance(), &RecordingMonitor::captured, this, &ctlGameRow::recordingCaptured);
 
     connect(btnRec, &HotButton::Click, this, &ctlGameRow::RecClicked);
     connect(btnStop, &HotButton::Click, this, &ctlGameRow::StopClick);
@@ -385,14 +385,14 @@ void ctlGameRow::RecClicked()
     m_capturedMs = 0;
     m_heard = false;
     m_micSilent = false;
-    ShowRecordingPanel(true);
+    showRecordingPanel(true);
     TimerInitRec->start();
     // Polled during the recording as well, so reaching the recording limit ends it and a microphone
     // that stays silent is said while the teacher still speaks.
     TimerElapsed->start();
 }
 
-void ctlGameRow::RecordingCaptured(qint64 milliseconds, double peak)
+void ctlGameRow::recordingCaptured(qint64 milliseconds, double peak)
 {
     if (!IsRecording)
         return;
@@ -405,19 +405,19 @@ void ctlGameRow::RecordingCaptured(qint64 milliseconds, double peak)
             UpdateMark();
         }
     }
-    ShowRecordingTime();
+    showRecordingTime();
 }
 
-void ctlGameRow::ShowRecordingPanel(bool recording)
+void ctlGameRow::showRecordingPanel(bool recording)
 {
     btnPlay->setVisible(!recording);
     btnDelete->setVisible(!recording);
     barLevel->setValue(0);
-    ShowRecordingTime();
+    showRecordingTime();
     panRecording->setVisible(recording);
 }
 
-void ctlGameRow::ShowRecordingTime()
+void ctlGameRow::showRecordingTime()
 {
     const qint64 seconds = m_capturedMs / 1000;
     const QString time = QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
@@ -476,7 +476,7 @@ void ctlGameRow::StopClick()
     if (wasRecording) {
         m_micSilent = false;
         m_capturedMs = 0;
-        ShowRecordingPanel(false);
+        showRecordingPanel(false);
         UpdateMark();
     }
 }
@@ -511,7 +511,7 @@ void ctlGameRow::TimerElapsed_Timer()
     if (IsRecording && !m_heard && !m_micSilent && (m_capturedMs >= 1000 || m_recClock.elapsed() >= 2000)) {
         m_micSilent = true;
         UpdateMark();
-        ShowRecordingTime();
+        showRecordingTime();
     }
     // A recording ends at the limit (stopped) or when its device is gone (Fail).
     if (IsRecording && (mode == DeviceMode::Stopped || mode == DeviceMode::Fail))

@@ -99,7 +99,7 @@ public:
     QProgressBar* barLevel = nullptr;
 
     // Whether the recording running now has heard nothing from the microphone in its first second.
-    bool MicrophoneSilent() const { return m_micSilent; }
+    bool microphoneSilent() const { return m_micSilent; }
 
     // Width and height of a row as the windows show it.
     static constexpr int ShownWidth = 824;
@@ -127,9 +127,9 @@ private:
     void TimerElapsed_Timer();
     void StartMp3Conversion();
     // The recorder's report of sound that arrived while this row records.
-    void RecordingCaptured(qint64 milliseconds, double peak);
-    void ShowRecordingPanel(bool recording);
-    void ShowRecordingTime();
+    void recordingCaptured(qint64 milliseconds, double peak);
+    void showRecordingPanel(bool recording);
+    void showRecordingTime();
 
     Kind m_kind;
     QString m_appFolder;

@@ -257,11 +257,11 @@ private slots:
             // The time counts what was captured.
             QTRY_COMPARE_WITH_TIMEOUT(row->lblRecording->text(), u"錄音中 0:01"_s, 5000);
             QVERIFY(row->IsRecording);
-            QVERIFY(!row->MicrophoneSilent());
+            QVERIFY(!row->microphoneSilent());
             QVERIFY(!row->lblMark->isVisible());
         } else {
             // Said while it still records, not at Stop.
-            QTRY_VERIFY_WITH_TIMEOUT(row->MicrophoneSilent(), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(row->microphoneSilent(), 5000);
             QVERIFY(row->IsRecording);
             QVERIFY(row->lblMark->isVisible());
             QVERIFY(row->lblMark->toolTip().contains(u"麥克風沒有聲音"_s));
