@@ -62,8 +62,12 @@ double CaptureConverter::FrameValue(const char* frame) const
 
 QByteArray CaptureConverter::Convert(const char* bytes, qint64 size)
 {
-    if (IsPassThrough())
+    m_lastPeak = 0.0;
+    if (IsPassThrough()) {
+        for (qint64 i = 0; i < size; ++i)
+            m_lastPeak = std::max(m_lastPeak, std::abs(double(quint8(bytes[i])) - 128.0) / 128.0);
         return QByteArray(bytes, qsizetype(size));
+    }
     const int frameBytes = input.bytesPerFrame();
     if (frameBytes <= 0 || size <= 0)
         return {};
@@ -78,6 +82,7 @@ QByteArray CaptureConverter::Convert(const char* bytes, qint64 size)
     // Linear interpolation between the previous input frame (at 0) and the current one (at 1).
     for (qsizetype i = 0; i < frames; ++i) {
         const double value = FrameValue(pending.constData() + i * frameBytes);
+        m_lastPeak = std::max(m_lastPeak, std::abs(value));
         if (!started) {
             previous = value;
             started = true;

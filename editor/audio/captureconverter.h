@@ -15,6 +15,9 @@ public:
     // True when the input already is the recording format and bytes pass through unchanged.
     bool IsPassThrough() const;
     QByteArray Convert(const char* bytes, qint64 size);
+    // The loudest input sample of the last Convert, 0 (silence) to 1 (full scale), measured before the
+    // reduction to 8 bits so that a quiet microphone's noise still counts.
+    double lastPeak() const { return m_lastPeak; }
 
 private:
     double FrameValue(const char* frame) const;
@@ -25,4 +28,5 @@ private:
     double position = 0.0;
     double previous = 0.0;
     bool started = false;
+    double m_lastPeak = 0.0;
 };

@@ -50,6 +50,8 @@ protected:
         } else {
             samples.append(converted);
         }
+        emit RecordingMonitor::instance()->captured(qint64(samples.size()) * 1000 / 44100,
+                                                    converter.lastPeak());
         return size;
     }
 };
@@ -118,6 +120,17 @@ qint64 RecordingLimit()
     return recordingLimitMs;
 }
 
+RecordingMonitor* RecordingMonitor::instance()
+{
+    static RecordingMonitor monitor;
+    return &monitor;
+}
+
+bool hasRecordingInput()
+{
+    return !QMediaDevices::defaultAudioInput().isNull();
+}
+
 bool CloseAllDevices()
 {
     ReleaseAll();
@@ -156,7 +169,12 @@ bool StartRecording()
     SetRecordFormat();
 
     Recorder& r = *recorder;
+    // Captured at 16 bits and reduced here: the level then still sees a quiet microphone's noise,
+    // which a device's own reduction to 8 bits rounds to silence.
     QAudioFormat captureFormat = CaptureConverter::TargetFormat();
+    captureFormat.setSampleFormat(QAudioFormat::Int16);
+    if (!r.device.isFormatSupported(captureFormat))
+        captureFormat = CaptureConverter::TargetFormat();
     if (!r.device.isFormatSupported(captureFormat))
         captureFormat = r.device.preferredFormat();
     r.buffer = std::make_unique<CaptureBuffer>();

@@ -4,6 +4,7 @@
 // UI thread and returns at once; callers find the end of a recording or playback by polling
 // GetDeviceMode. No operation shows a message: results are true/false or a text.
 
+#include <QObject>
 #include <QString>
 
 bool CloseAllDevices();
@@ -13,6 +14,8 @@ bool SetRecordFormat();
 // Closes what was open, opens the recorder and records up to the recording limit. False when no
 // recording device is present or the capture could not start.
 bool StartRecording();
+// Whether there is a recording device to record from: the system's default input.
+bool hasRecordingInput();
 // Writes what was captured as a WAV file. False when nothing was recorded or the file cannot be written.
 bool SaveRecording(const QString& path);
 bool StopDevice();
@@ -43,3 +46,17 @@ QString GetMciShortPath(const QString& path);
 constexpr qint64 DefaultRecordingLimitMs = 300000;
 void SetRecordingLimit(qint64 milliseconds);
 qint64 RecordingLimit();
+
+// Reports the running recording as its sound arrives, about ten times a second, so a caller can show
+// how long it has run and how loud it is. One object, as there is one recorder.
+class RecordingMonitor : public QObject
+{
+    Q_OBJECT
+public:
+    static RecordingMonitor* instance();
+
+signals:
+    // milliseconds: the length captured so far, what a save would keep; peak: the loudest sample of
+    // the latest piece, 0 (silence) to 1 (full scale).
+    void captured(qint64 milliseconds, double peak);
+};

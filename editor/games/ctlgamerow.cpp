@@ -19,7 +19,10 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QLabel>
+#include <QProgressBar>
 #include <QTimer>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -33,6 +36,18 @@ QString& FailedDatabase()
 const QString KaiFamily = QStringLiteral("標楷體");
 // Codes are Latin letters: the Kai face draws "l" like "1", so they get a plain sans-serif face.
 const QString CodeFamily = QStringLiteral("Arial");
+
+// Louder than this is sound, not digital silence: two steps of a 16-bit sample.
+constexpr double HeardPeak = 2.0 / 32768.0;
+
+// A peak shown on the meter: the last 60 dB below full scale, as 0 to 100.
+int LevelPercent(double peak)
+{
+    if (peak <= 0.0)
+        return 0;
+    const double decibels = 20.0 * std::log10(peak);
+    return std::clamp(int(std::lround((decibels + 60.0) * 100.0 / 60.0)), 0, 100);
+}
 
 HotButton* MakeButton(QWidget* parent, const QString& name, const QString& picture, int left, int top,
                       const QString& toolTip)
@@ -115,6 +130,30 @@ ctlGameRow::ctlGameRow(const Kind& kind, QWidget* parent)
     btnDelete = MakeButton(this, QStringLiteral("btnDelete"), QStringLiteral("editor/btnDeleteBgm"), 795, 7,
                            QStringLiteral("移除"));
     btnStop->move(btnRec->pos());
+
+    // Play and Delete cannot be used while the row records; their place shows how the recording goes.
+    panRecording = new QWidget(this);
+    panRecording->setObjectName(QStringLiteral("panRecording"));
+    panRecording->setGeometry(759, 3, 65, 36);
+    lblRecording = new QLabel(panRecording);
+    lblRecording->setObjectName(QStringLiteral("lblRecording"));
+    lblRecording->setGeometry(0, 0, 65, 20);
+    lblRecording->setAlignment(Qt::AlignCenter);
+    QFont small = lblRecording->font();
+    small.setPixelSize(11);
+    lblRecording->setFont(small);
+    barLevel = new QProgressBar(panRecording);
+    barLevel->setObjectName(QStringLiteral("barLevel"));
+    barLevel->setGeometry(3, 22, 59, 9);
+    barLevel->setRange(0, 100);
+    barLevel->setValue(0);
+    barLevel->setTextVisible(false);
+    barLevel->setStyleSheet(QStringLiteral(
+        "QProgressBar#barLevel { border: 1px solid #7f97a1; border-radius: 2px; background: white; }"
+        "QProgressBar#barLevel::chunk { background: #2e9e5b; }"));
+    panRecording->hide();
+    connect(RecordingMonitor::instance(), &RecordingMonitor::captured, this, &ctlGameRow::recordingCaptured);
+
     connect(btnRec, &HotButton::Click, this, &ctlGameRow::RecClicked);
     connect(btnStop, &HotButton::Click, this, &ctlGameRow::StopClick);
     connect(btnPlay, &HotButton::Click, this, &ctlGameRow::PlayClicked);
@@ -211,6 +250,8 @@ void ctlGameRow::UpdateMark()
     }
     if (m_cutTo > 0)
         reasons << QStringLiteral("已截短至 %1 字").arg(m_cutTo);
+    if (m_micSilent)
+        reasons << QStringLiteral("麥克風沒有聲音");
     m_markReason = reasons.join(QLatin1Char('\n'));
     lblMark->setToolTip(m_markReason);
     lblMark->setVisible(!m_markReason.isEmpty());
@@ -319,18 +360,80 @@ void ctlGameRow::SetRecButtons(RecMode mode, bool exists)
 void ctlGameRow::RecClicked()
 {
     emit StopAll();
+    // Said at once, before anything starts or is deleted, so the slot keeps the recording it had.
+    if (!hasRecordingInput()) {
+        ShowMessage(window(), AppTitle, QStringLiteral("注意：未能錄音，請檢查設定。"), QMessageBox::Critical,
+                    QMessageBox::Ok, QMessageBox::NoButton,
+                    QStringLiteral("找不到麥克風。請接上麥克風，或在系統的聲音設定中選用錄音裝置。"));
+        return;
+    }
+    if (!StartRecording()) {
+        CloseDevice();
+        ShowMessage(window(), AppTitle, QStringLiteral("注意：未能錄音，請檢查設定。"), QMessageBox::Critical,
+                    QMessageBox::Ok, QMessageBox::NoButton,
+                    QStringLiteral("麥克風未能開始錄音，它可能正由其他程式使用。"));
+        return;
+    }
+    // The old take goes only once the new one runs; it is written over at Stop.
     if ((FileExists_FSO(m_mp3Path) && !DeleteFile_FSO(m_mp3Path)) ||
         (FileExists_FSO(m_wavPath) && !DeleteFile_FSO(m_wavPath))) {
+        CloseDevice();
         ShowMessage(window(), AppTitle, QStringLiteral("無法存取暫存資料夾。"), QMessageBox::Critical);
         return;
     }
     ForgetConversion(m_mp3Path);
     SetRecButtons(RecMode::Recording);
-    StartRecording();
     IsRecording = true;
+    m_recClock.start();
+    m_capturedMs = 0;
+    m_heard = false;
+    m_micSilent = false;
+    showRecordingPanel(true);
     TimerInitRec->start();
-    // Polled during the recording as well, so reaching the recording limit ends it.
+    // Polled during the recording as well, so reaching the recording limit ends it and a microphone
+    // that stays silent is said while the teacher still speaks.
     TimerElapsed->start();
+}
+
+void ctlGameRow::recordingCaptured(qint64 milliseconds, double peak)
+{
+    if (!IsRecording)
+        return;
+    m_capturedMs = milliseconds;
+    barLevel->setValue(LevelPercent(peak));
+    if (peak >= HeardPeak) {
+        m_heard = true;
+        if (m_micSilent) {
+            m_micSilent = false;
+            UpdateMark();
+        }
+    }
+    showRecordingTime();
+}
+
+void ctlGameRow::showRecordingPanel(bool recording)
+{
+    btnPlay->setVisible(!recording);
+    btnDelete->setVisible(!recording);
+    barLevel->setValue(0);
+    showRecordingTime();
+    panRecording->setVisible(recording);
+}
+
+void ctlGameRow::showRecordingTime()
+{
+    const qint64 seconds = m_capturedMs / 1000;
+    const QString time = QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    if (m_micSilent) {
+        lblRecording->setText(QStringLiteral("無聲 ") + time);
+        lblRecording->setStyleSheet(
+            QStringLiteral("QLabel#lblRecording { color: #c62828; font-weight: bold; }"));
+        lblRecording->setToolTip(QStringLiteral("麥克風沒有聲音：請檢查麥克風是否已接上，或是否設為靜音。"));
+    } else {
+        lblRecording->setText(QStringLiteral("錄音中 ") + time);
+        lblRecording->setStyleSheet(QString());
+        lblRecording->setToolTip(QString());
+    }
 }
 
 void ctlGameRow::PlayClicked()
@@ -369,9 +472,16 @@ void ctlGameRow::StopClick()
         emit Changed();
     }
     CloseDevice();
+    const bool wasRecording = IsRecording;
     IsRecording = false;
     IsPlaying = false;
     SetRecButtons(RecMode::Show, FileExists_FSO(m_wavPath) || FileExists_FSO(m_mp3Path));
+    if (wasRecording) {
+        m_micSilent = false;
+        m_capturedMs = 0;
+        showRecordingPanel(false);
+        UpdateMark();
+    }
 }
 
 void ctlGameRow::StartMp3Conversion()
@@ -399,6 +509,13 @@ void ctlGameRow::DeleteClicked()
 void ctlGameRow::TimerElapsed_Timer()
 {
     const DeviceMode mode = CurrentDeviceMode();
+    // Nothing but digital silence in the first second of sound, or no sound at all after two: the
+    // microphone is off, muted or not connected.
+    if (IsRecording && !m_heard && !m_micSilent && (m_capturedMs >= 1000 || m_recClock.elapsed() >= 2000)) {
+        m_micSilent = true;
+        UpdateMark();
+        showRecordingTime();
+    }
     // A recording ends at the limit (stopped) or when its device is gone (Fail).
     if (IsRecording && (mode == DeviceMode::Stopped || mode == DeviceMode::Fail))
         StopClick();

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/inputscheme.h"
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QWidget>
 #include <memory>
@@ -8,6 +9,7 @@
 class AdvTextBox;
 class HotButton;
 class QLabel;
+class QProgressBar;
 class QTimer;
 class clsSqlDb;
 
@@ -90,6 +92,14 @@ public:
     HotButton* btnDelete = nullptr;
     QTimer* TimerInitRec = nullptr;
     QTimer* TimerElapsed = nullptr;
+    // Shown in place of Play and Delete while the row records: the time recorded ("錄音中 0:03") and
+    // the level of the sound coming in (0 to 100 over the last 60 dB).
+    QWidget* panRecording = nullptr;
+    QLabel* lblRecording = nullptr;
+    QProgressBar* barLevel = nullptr;
+
+    // Whether the recording running now has heard nothing from the microphone in its first second.
+    bool microphoneSilent() const { return m_micSilent; }
 
     // Width and height of a row as the windows show it.
     static constexpr int ShownWidth = 824;
@@ -116,6 +126,10 @@ private:
     void DeleteClicked();
     void TimerElapsed_Timer();
     void StartMp3Conversion();
+    // The recorder's report of sound that arrived while this row records.
+    void recordingCaptured(qint64 milliseconds, double peak);
+    void showRecordingPanel(bool recording);
+    void showRecordingTime();
 
     Kind m_kind;
     QString m_appFolder;
@@ -129,6 +143,12 @@ private:
     QString m_markReason;
     // Characters a cut paste was limited to; 0 when the last edit cut nothing.
     int m_cutTo = 0;
+    // The running recording: since when, how much it captured, whether anything louder than digital
+    // silence came in, and whether the row says that nothing did.
+    QElapsedTimer m_recClock;
+    qint64 m_capturedMs = 0;
+    bool m_heard = false;
+    bool m_micSilent = false;
 };
 
 // A character and its input codes.

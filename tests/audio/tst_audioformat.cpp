@@ -111,6 +111,23 @@ private slots:
         QVERIFY(atTone > 0.05);
         QVERIFY(atTone > 100 * TonePower(out, 44100, 1000.0));
         QVERIFY(atTone > 100 * TonePower(out, 44100, 200.0));
+        // The level is the loudest input sample: the sine at half of full scale.
+        QVERIFY2(qAbs(converter.lastPeak() - 0.5) < 0.01, qPrintable(QString::number(converter.lastPeak())));
+    }
+
+    void levelOfSilenceIsZeroAndOfQuietNoiseIsNot()
+    {
+        CaptureConverter converter;
+        converter.SetInputFormat(Format(QAudioFormat::Int16, 1, 44100));
+        QByteArray silence(4410 * 2, '\0');
+        converter.Convert(silence.constData(), silence.size());
+        QCOMPARE(converter.lastPeak(), 0.0);
+        // Noise 60 dB below full scale, which 8 bits would round to silence, still shows.
+        QByteArray quiet = silence;
+        for (qsizetype i = 0; i < quiet.size(); i += 4)
+            qToLittleEndian(qint16(33), quiet.data() + i);
+        converter.Convert(quiet.constData(), quiet.size());
+        QVERIFY(converter.lastPeak() > 0.0009 && converter.lastPeak() < 0.0011);
     }
 
     void piecesSplitAnywhereGiveTheSameResult()

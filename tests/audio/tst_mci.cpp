@@ -7,6 +7,7 @@
 #include <QAudioDevice>
 #include <QMediaDevices>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -150,6 +151,30 @@ private slots:
         QVERIFY2(atTone > 0.01, qPrintable(QString::number(atTone)));
         QVERIFY(atTone > 50 * TonePower(wav.data, 44100, tone * 2.3));
         QVERIFY(atTone > 50 * TonePower(wav.data, 44100, tone / 2.1));
+    }
+
+    void theRecordingReportsItsLengthAndLevel()
+    {
+        QVERIFY(hasRecordingInput());
+        QSignalSpy captured(RecordingMonitor::instance(), &RecordingMonitor::captured);
+        QVERIFY(StartRecording());
+        QTRY_VERIFY_WITH_TIMEOUT(!captured.isEmpty() && captured.last().at(0).toLongLong() >= 600, 5000);
+        StopDevice();
+        qint64 length = -1;
+        double loudest = 0.0;
+        for (const QList<QVariant>& report : std::as_const(captured)) {
+            QVERIFY(report.at(0).toLongLong() >= length);
+            length = report.at(0).toLongLong();
+            loudest = std::max(loudest, report.at(1).toDouble());
+        }
+        // The tone plays at half of full scale.
+        if (qEnvironmentVariableIntValue("LUM_PULSE_TONE_HZ") > 0)
+            QVERIFY2(loudest > 0.4 && loudest < 0.6, qPrintable(QString::number(loudest)));
+        // The length told is what the save keeps.
+        const QString path = dir.filePath(QStringLiteral("reported.wav"));
+        QVERIFY(SaveRecording(path));
+        const WavInfo wav = ParseWav(ReadAll(path));
+        QCOMPARE(qint64(wav.data.size()) * 1000 / 44100, length);
     }
 
     void recordingStopsByItselfAtTheLimit()

@@ -13,6 +13,7 @@ private slots:
     void startRecordingFailsWithoutRecordingDevice()
     {
         QTemporaryDir dir;
+        QVERIFY(!hasRecordingInput());
         QVERIFY(!StartRecording());
         QCOMPARE(GetDeviceMode(), QStringLiteral("Fail"));
         QVERIFY(!OpenRecorder());
