@@ -21,9 +21,12 @@ inline bool ReportResult(const char* job, const QString& ours, const QString& an
                          double target)
 {
     const bool met = ratio <= target;
+    // A "|" inside a field would split it in the table.
+    const auto field = [](QString text) { return text.replace(QLatin1Char('|'), QLatin1Char('/')); };
     std::printf("load average %s, ratio %.3f\n", qPrintable(LoadAverage()), ratio);
-    std::printf("RESULT|%s|%s|%s|%.3f|%.2f|%s|%s\n", job, qPrintable(ours), qPrintable(anchor), ratio, target,
-                met ? "yes" : "no", qPrintable(LoadAverage()));
+    std::printf("RESULT|%s|%s|%s|%.3f|%.2f|%s|%s\n", qPrintable(field(QString::fromUtf8(job))),
+                qPrintable(field(ours)), qPrintable(field(anchor)), ratio, target, met ? "yes" : "no",
+                qPrintable(LoadAverage()));
     std::fflush(stdout);
     return met;
 }

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace {
 
@@ -39,10 +40,21 @@ QByteArray SpeechLike(int seconds)
     return out;
 }
 
-double TimeRun(const QString& program, const QStringList& arguments)
+// Processor time (user and system) of the children this process has waited for so far, in seconds.
+double ChildrenCpuSeconds()
+{
+    struct rusage usage = {};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Wall time of one run of the program in seconds (cpu gets its processor time); -1 when it failed.
+double TimeRun(const QString& program, const QStringList& arguments, double* cpu = nullptr)
 {
     QElapsedTimer timer;
     QProcess process;
+    const double cpuBefore = ChildrenCpuSeconds();
     timer.start();
     process.start(program, arguments);
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit ||
@@ -51,7 +63,10 @@ double TimeRun(const QString& program, const QStringList& arguments)
                      process.readAllStandardError().constData());
         return -1.0;
     }
-    return double(timer.nsecsElapsed()) / 1e9;
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    if (cpu)
+        *cpu = ChildrenCpuSeconds() - cpuBefore;
+    return seconds;
 }
 
 double Median(std::vector<double> values)
@@ -79,7 +94,7 @@ qint64 DifferingBytes(const QString& a, const QString& b)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
     QTemporaryDir dir;
     const QString wav = dir.filePath(QStringLiteral("recording.wav"));
     QFile file(wav);
@@ -97,24 +112,28 @@ int main(int argc, char** argv)
     const QString oursOut = dir.filePath(QStringLiteral("ours.mp3"));
     const QString lameOut = dir.filePath(QStringLiteral("lame.mp3"));
 
-    std::vector<double> ratio, oursTimes, lameTimes;
+    std::vector<double> ratio, oursTimes, lameTimes, cpuRatio, oursCpu, lameCpu;
     TimeRun(ours, {wav, dir.filePath(QStringLiteral("warm.mp3"))});
     TimeRun(QStringLiteral("lame"), lame + QStringList{wav, dir.filePath(QStringLiteral("warm2.mp3"))});
     for (int i = 0; i < rounds; ++i) {
         // Which runs first alternates, so neither always meets the other's leftovers.
-        double a = 0, b = 0;
+        double a = 0, b = 0, aCpu = 0, bCpu = 0;
         if (i % 2 == 0) {
-            a = TimeRun(ours, {wav, oursOut});
-            b = TimeRun(QStringLiteral("lame"), lame + QStringList{wav, lameOut});
+            a = TimeRun(ours, {wav, oursOut}, &aCpu);
+            b = TimeRun(QStringLiteral("lame"), lame + QStringList{wav, lameOut}, &bCpu);
         } else {
-            b = TimeRun(QStringLiteral("lame"), lame + QStringList{wav, lameOut});
-            a = TimeRun(ours, {wav, oursOut});
+            b = TimeRun(QStringLiteral("lame"), lame + QStringList{wav, lameOut}, &bCpu);
+            a = TimeRun(ours, {wav, oursOut}, &aCpu);
         }
         if (a <= 0 || b <= 0)
             return 2;
         oursTimes.push_back(a);
         lameTimes.push_back(b);
         ratio.push_back(a / b);
+        oursCpu.push_back(aCpu);
+        lameCpu.push_back(bCpu);
+        if (aCpu > 0 && bCpu > 0)
+            cpuRatio.push_back(aCpu / bCpu);
     }
     const double median = Median(ratio);
     const qint64 differing = DifferingBytes(oursOut, lameOut);
@@ -125,7 +144,10 @@ int main(int argc, char** argv)
                 qint64(QFileInfo(lameOut).size()),
                 differing == 0 ? "byte for byte the same"
                                : qPrintable(QStringLiteral("%1 bytes differ").arg(differing)));
-    std::printf("median ratio mp3enc / lame: %.3f (target <= 1.0)\n", median);
+    // Processor time is what each encoder itself spends, whatever else the machine is doing.
+    std::printf("processor time: mp3enc median %.3f s, lame median %.3f s, median ratio %.3f\n",
+                Median(oursCpu), Median(lameCpu), cpuRatio.empty() ? 0.0 : Median(cpuRatio));
+    std::printf("median ratio mp3enc / lame (wall time): %.3f (target <= 1.0)\n", median);
     const bool met = ReportResult(
         "mp3enc: 60 s recording", QStringLiteral("%1 s").arg(Median(oursTimes), 0, 'f', 3),
         QStringLiteral("%1 s (lame, same quality)").arg(Median(lameTimes), 0, 'f', 3), median, 1.0);

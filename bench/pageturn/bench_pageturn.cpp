@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int Rounds = 15;
+constexpr int Rounds = 31;
 constexpr int Commits = 200;
 
 QTextStream out(stdout);

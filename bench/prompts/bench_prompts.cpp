@@ -150,6 +150,6 @@ int main(int argc, char* argv[])
         << Qt::endl;
     const bool met = ReportResult(
         "prompts: all four voice folders", QStringLiteral("%1 s").arg(median(oursTimes), 0, 'f', 2),
-        QStringLiteral("%1 s (espeak-ng | lame)").arg(median(referenceTimes), 0, 'f', 2), ratio, 1.2);
+        QStringLiteral("%1 s (espeak-ng piped to lame)").arg(median(referenceTimes), 0, 'f', 2), ratio, 1.2);
     return met ? 0 : 1;
 }

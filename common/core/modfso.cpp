@@ -420,8 +420,30 @@ bool CreateFolder_FSO(const QString& folder)
 
 bool CopyFile_FSO(const QString& source, const QString& destination)
 {
+    const QString destinationFolder = GetFolderPart(destination);
+    if (!hasWildcard(source) && !destination.endsWith(QLatin1Char('/')) && !destinationFolder.isEmpty()) {
+        // One file to one file name: the paths as given name the same files as their long forms, which
+        // cost a link lookup per component. What went wrong is worked out only when the copy fails.
+        std::error_code ec;
+        if (fs::copy_file(toFs(source), toFs(destination), fs::copy_options::overwrite_existing, ec) && !ec)
+            return true;
+        if (!FileExists_FSO(source)) {
+            traceNotFound("CopyFile_FSO", "File", source);
+            return false;
+        }
+        const QString longFolder = ToLongPath(destinationFolder);
+        if (longFolder.isEmpty()) {
+            traceFailed("CopyFile_FSO", std::make_error_code(std::errc::no_such_file_or_directory));
+            return false;
+        }
+        if (QFileInfo(destination).isDir())
+            ec = std::make_error_code(std::errc::is_a_directory);
+        else if (!ec)
+            ec = std::make_error_code(std::errc::io_error);
+        return fail("CopyFile_FSO", ec, WithSlash(longFolder) + GetFileNamePart(destination));
+    }
     const QString src = ToLongPath(source);
-    QString dst = ToLongPath(GetFolderPart(destination));
+    QString dst = ToLongPath(destinationFolder);
     if (!dst.isEmpty())
         dst = WithSlash(dst) + GetFileNamePart(destination);
 

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringConverter>
+#include <QTemporaryFile>
+#include <filesystem>
 #include <optional>
 
 namespace {
@@ -22,6 +24,28 @@ bool isUtf8(const QString& charset)
 {
     const QString c = charset.toUpper();
     return c == QLatin1String("UTF-8") || c == QLatin1String("UTF8");
+}
+
+// The whole file under a temporary name beside it, then renamed over the target, without waiting
+// for the disk: the file is rebuilt before each use, so a crash can cost nothing worth keeping.
+bool writeScratch(const QByteArray& bytes, const QString& path, QString& errText)
+{
+    const auto failed = [&](const QString& why) {
+        errText = QStringLiteral("Failed to write \"") + path + QStringLiteral("\": ") + why;
+        return false;
+    };
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    if (!file.open())
+        return failed(file.errorString());
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        return failed(file.errorString());
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(file.fileName().toStdU16String()),
+                            std::filesystem::path(path.toStdU16String()), ec);
+    if (ec)
+        return failed(QString::fromLocal8Bit(ec.message()));
+    file.setAutoRemove(false);
+    return true;
 }
 
 } // namespace
@@ -45,7 +69,7 @@ bool ReadTextFile(QString& text, const QString& path, const QString& charset, QS
 }
 
 bool WriteTextFile(const QString& text, const QString& path, const QString& mode, const QString& charset,
-                   QString& errText)
+                   QString& errText, TextFileUse use)
 {
     if (mode != QLatin1String("W") && mode != QLatin1String("A")) {
         errText = QStringLiteral("Write File: Invalid Mode.");
@@ -91,6 +115,8 @@ bool WriteTextFile(const QString& text, const QString& path, const QString& mode
     }
 
     bytes.prepend(mark);
+    if (use == TextFileUse::Scratch)
+        return writeScratch(bytes, path, errText);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         errText = QStringLiteral("Failed to write \"") + path + QStringLiteral("\": ") + file.errorString();

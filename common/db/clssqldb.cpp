@@ -4,9 +4,9 @@
 #include "sqlfunctions.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <qplatformdefs.h>
 
 Q_LOGGING_CATEGORY(lumDb, "lum.db")
 
@@ -247,7 +247,22 @@ void clsSqlDb::ShowTableInfo()
     }
 }
 
+QString CodeDatabaseStamp(const QString& path)
+{
+    QT_STATBUF status;
+    if (QT_STAT(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return QString();
+    return QString::number(qint64(status.st_size)) + QLatin1Char('@') +
+           QString::number(qint64(status.st_mtim.tv_sec)) + QLatin1Char('.') +
+           QString::number(qint64(status.st_mtim.tv_nsec));
+}
+
 std::shared_ptr<clsSqlDb> SharedCodeDatabase(const QString& path)
+{
+    return SharedCodeDatabase(path, CodeDatabaseStamp(path));
+}
+
+std::shared_ptr<clsSqlDb> SharedCodeDatabase(const QString& path, const QString& stamp)
 {
     struct Open
     {
@@ -256,9 +271,6 @@ std::shared_ptr<clsSqlDb> SharedCodeDatabase(const QString& path)
     };
     // Keying a connection derives its key, which costs milliseconds; a lookup costs microseconds.
     static QHash<QString, Open> open;
-    const QFileInfo file(path);
-    const QString stamp =
-        QString::number(file.size()) + QLatin1Char('@') + file.lastModified().toString(Qt::ISODateWithMs);
     auto it = open.find(path);
     if (it != open.end() && it->stamp == stamp && it->db->IsConnected())
         return it->db;

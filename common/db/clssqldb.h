@@ -80,3 +80,8 @@ private:
 // asked for, and again when the file changed or the last attempt failed; nullptr when it cannot be
 // opened, after ConnectDB has told why. Rows and windows share it instead of keying one each.
 std::shared_ptr<clsSqlDb> SharedCodeDatabase(const QString& path);
+// The same with the file's CodeDatabaseStamp, for a caller that has just taken it.
+std::shared_ptr<clsSqlDb> SharedCodeDatabase(const QString& path, const QString& stamp);
+// What tells one state of the database file from another (its size and the time of its last write);
+// empty when there is no file. Cheap enough for every page turn: no local-time conversion.
+QString CodeDatabaseStamp(const QString& path);

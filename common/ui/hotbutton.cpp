@@ -65,16 +65,22 @@ void HotButton::SetPictureNormal(const QPixmap& picture)
 void HotButton::SetPictureHot(const QPixmap& picture)
 {
     m_hot.Set(picture);
+    if (m_face == FaceHot)
+        update();
 }
 
 void HotButton::SetPictureDown(const QPixmap& picture)
 {
     m_down.Set(picture);
+    if (m_face == FaceDown)
+        update();
 }
 
 void HotButton::SetPictureDisabled(const QPixmap& picture)
 {
     m_disabled.Set(picture);
+    if (m_face == FaceDisabled)
+        update();
 }
 
 void HotButton::SetPictures(const QString& base)
@@ -95,6 +101,7 @@ void HotButton::SetEnabled(bool value)
 
 void HotButton::ChangeBmp(int PictureId)
 {
+    const auto before = m_face;
     switch (PictureId) {
     case -1:
         m_face = FaceDisabled;
@@ -118,7 +125,9 @@ void HotButton::ChangeBmp(int PictureId)
         if (m_cursorShown)
             setCursor(CursorShape());
     }
-    update();
+    // A page of rows sets every button's face on each turn: only a changed face is painted again.
+    if (m_face != before)
+        update();
 }
 
 QPixmap HotButton::CurrentPicture() const

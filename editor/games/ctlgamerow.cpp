@@ -16,7 +16,6 @@
 #include "ui/art/lumart.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
@@ -204,13 +203,12 @@ void ctlGameRow::Init(int in_ID, const QString& in_Text, const QString& in_Ans)
         m_dbPath = path;
         // A database that failed to open reports itself once, not once for each of the ten rows;
         // the rows then tell the reason when a lookup is needed.
-        const QFileInfo file(path);
-        const QString state =
-            path + QString::number(file.size()) + file.lastModified().toString(Qt::ISODateWithMs);
+        const QString stamp = CodeDatabaseStamp(path);
+        const QString state = path + stamp;
         // A missing database is told when a lookup needs it, with its path, rather than as a bare
         // open error while the window loads.
-        if (file.exists() && FailedDatabase() != state) {
-            m_db = SharedCodeDatabase(path);
+        if (!stamp.isEmpty() && FailedDatabase() != state) {
+            m_db = SharedCodeDatabase(path, stamp);
             if (m_db)
                 FailedDatabase().clear();
             else
@@ -253,7 +251,8 @@ void ctlGameRow::UpdateMark()
     if (m_micSilent)
         reasons << QStringLiteral("麥克風沒有聲音");
     m_markReason = reasons.join(QLatin1Char('\n'));
-    lblMark->setToolTip(m_markReason);
+    if (lblMark->toolTip() != m_markReason)
+        lblMark->setToolTip(m_markReason);
     lblMark->setVisible(!m_markReason.isEmpty());
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/gamefolders.h"
 #include "core/modfso.h"
+#include "core/regularfile.h"
 #include "core/strokepartkey.h"
 #include "core/textfile.h"
 #include "core/typingxml.h"
@@ -10,6 +11,8 @@
 #include "preparation/questionsource.h"
 #include "preparation/scratchfolder.h"
 #include "progress/reviewschedule.h"
+
+#include <QHash>
 
 namespace {
 
@@ -60,6 +63,38 @@ QString VoiceFolder(int game, Voice voice)
         break;
     }
     return QString();
+}
+
+// The question file's entries, parsed again only when its bytes changed: the launcher prepares game
+// after game from the same few files, and reading them costs far less than taking them apart.
+QuestionEntries ReadQuestionFileOnce(const QString& path, bool promptNames)
+{
+    struct Parsed
+    {
+        QByteArray bytes;
+        QuestionEntries entries;
+    };
+    static QHash<QString, Parsed> known;
+    const QString key = path + (promptNames ? QStringLiteral("|prompts") : QString());
+    const FileReadResult read = ReadRegularFile(path, MaxQuestionFileBytes);
+    if (!read.ok) {
+        known.remove(key);
+        QuestionEntries failed;
+        failed.reason = read.error;
+        return failed;
+    }
+    const auto it = known.constFind(key);
+    if (it != known.cend() && it->bytes == read.bytes)
+        return it->entries;
+    QuestionEntries parsed;
+    QString text;
+    if (!DecodeUtf8Text(read.bytes, path, text, parsed.reason)) {
+        known.remove(key);
+        return parsed;
+    }
+    parsed = QuestionEntriesOf(text, promptNames);
+    known.insert(key, Parsed{read.bytes, parsed});
+    return parsed;
 }
 
 } // namespace
@@ -146,7 +181,7 @@ bool GamePreparation::LoadGameData(int game, QString& reason)
             reason = QStringLiteral("找不到 %1。").arg(path);
             return false;
         }
-        const QuestionEntries read = ReadQuestionFile(path, game != 4);
+        const QuestionEntries read = ReadQuestionFileOnce(path, game != 4);
         if (!read.ok) {
             Message(MessageIcon::Error, CannotFindData(game), read.reason);
             reason = read.reason;
@@ -280,8 +315,9 @@ bool GamePreparation::EnoughQuestions(int game, QString& reason) const
 
 bool GamePreparation::WriteXml(const QString& D, const QString& text, QString& reason)
 {
+    // A prepared folder is rebuilt for every game and emptied at the next start: no wait for the disk.
     return WriteTextFile(text, D + QStringLiteral("typing.xml"), QStringLiteral("W"), QStringLiteral("UTF-8"),
-                         reason);
+                         reason, TextFileUse::Scratch);
 }
 
 bool GamePreparation::WriteGame1Xml(const QString& D, QString& reason)

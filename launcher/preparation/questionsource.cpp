@@ -14,7 +14,11 @@ bool ReadUtf8Text(const QString& path, QString& text, QString& reason)
         reason = read.error;
         return false;
     }
-    const QByteArray& bytes = read.bytes;
+    return DecodeUtf8Text(read.bytes, path, text, reason);
+}
+
+bool DecodeUtf8Text(const QByteArray& bytes, const QString& path, QString& text, QString& reason)
+{
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString decoded = decoder.decode(bytes);
     if (decoder.hasError()) {
@@ -43,6 +47,12 @@ QuestionEntries ReadQuestionFile(const QString& path, bool promptNames)
     QString text;
     if (!ReadUtf8Text(path, text, result.reason))
         return result;
+    return QuestionEntriesOf(text, promptNames);
+}
+
+QuestionEntries QuestionEntriesOf(const QString& text, bool promptNames)
+{
+    QuestionEntries result;
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (QString line : lines) {
         if (line.endsWith(QLatin1Char('\r')))

@@ -240,6 +240,7 @@ private slots:
             << u"src/a.mp3"_s << u"dst/"_s << true << u"dst/a.mp3"_s;
         QTest::newRow("into a missing folder") << u"src/a.mp3"_s << u"none/b.mp3"_s << false << u""_s;
         QTest::newRow("missing source") << u"src/zz.mp3"_s << u"dst/b.mp3"_s << false << u""_s;
+        QTest::newRow("onto a folder") << u"src/a.mp3"_s << u"dst/sub"_s << false << u""_s;
         QTest::newRow("wildcard into folder") << u"src/*.mp3"_s << u"dst/"_s << true << u"dst/a.mp3"_s;
     }
     void copyFile()
@@ -250,6 +251,7 @@ private slots:
         QFETCH(QString, expectedFile);
         touch(QStringLiteral("src/a.mp3"), "new content");
         touch(QStringLiteral("dst/old.mp3"), "old");
+        QDir().mkpath(root() + u"dst/sub"_s);
         QCOMPARE(CopyFile_FSO(root() + source, root() + destination), result);
         if (!expectedFile.isEmpty())
             QCOMPARE(contentOf(expectedFile), QByteArray("new content"));

@@ -46,6 +46,44 @@ private slots:
         QCOMPARE(back, text);
     }
 
+    void scratchWriteReplacesWholeFiles_data()
+    {
+        QTest::addColumn<bool>("existing");
+        QTest::newRow("a new file") << false;
+        QTest::newRow("over a longer file") << true;
+    }
+    void scratchWriteReplacesWholeFiles()
+    {
+        QFETCH(bool, existing);
+        const QString path = m_dir.filePath(QStringLiteral("scratch.xml"));
+        QFile::remove(path);
+        QString err;
+        if (existing)
+            QVERIFY(WriteTextFile(QStringLiteral("a much longer old text"), path, u"W"_s, u"UTF-8"_s, err));
+        const QString text = QStringLiteral("<typing>\r\n遊戲</typing>");
+        QVERIFY2(WriteTextFile(text, path, u"W"_s, u"UTF-8"_s, err, TextFileUse::Scratch), qPrintable(err));
+        QCOMPARE(bytesOf(path), QByteArray("\xEF\xBB\xBF") + text.toUtf8());
+        // No temporary file is left beside it.
+        QCOMPARE(QDir(m_dir.path()).entryList({u"scratch.xml*"_s}, QDir::Files), QStringList{u"scratch.xml"_s});
+    }
+
+    void scratchWriteFailsWithoutTouchingTheTarget_data()
+    {
+        QTest::addColumn<QString>("relative");
+        QTest::newRow("missing folder") << u"nofolder/x.xml"_s;
+        QTest::newRow("target is a folder") << u"scratchfolder"_s;
+    }
+    void scratchWriteFailsWithoutTouchingTheTarget()
+    {
+        QFETCH(QString, relative);
+        QDir(m_dir.path()).mkpath(QStringLiteral("scratchfolder"));
+        QString err;
+        QVERIFY(!WriteTextFile(u"x"_s, m_dir.filePath(relative), u"W"_s, u"UTF-8"_s, err, TextFileUse::Scratch));
+        QVERIFY(!err.isEmpty());
+        QVERIFY(QFileInfo(m_dir.filePath(u"scratchfolder"_s)).isDir());
+        QCOMPARE(QDir(m_dir.path()).entryList({u"scratchfolder.*"_s}), QStringList());
+    }
+
     void writeReplacesExistingFile()
     {
         const QString path = m_dir.filePath(QStringLiteral("w.txt"));

@@ -73,6 +73,7 @@ class tst_gamepreparation : public QObject
     Q_OBJECT
 private slots:
     void twoPreparationsUseGame001AndGame002();
+    void anEditedQuestionFileIsReadAgain();
     void questionCount_data();
     void questionCount();
     void spacesAndExtraFieldsAreDropped();
@@ -94,6 +95,32 @@ private slots:
     void backgroundTune_data();
     void backgroundTune();
 };
+
+void tst_gamepreparation::anEditedQuestionFileIsReadAgain()
+{
+    LauncherFixture fx;
+    const QStringList chars = LauncherFixture::characters(40);
+    fx.questionFile(2, chars.mid(0, 20));
+    fx.characterDatabase(40);
+    const Run first = prepare(fx, 2, Voice::Mute);
+    QVERIFY2(first.result.ok, qPrintable(first.result.error));
+    // Rewritten at once, with as many bytes: the next game asks only for the new characters.
+    fx.questionFile(2, chars.mid(20, 20));
+    const Run second = prepare(fx, 2, Voice::Mute);
+    QVERIFY2(second.result.ok, qPrintable(second.result.error));
+    const QSet<QString> expected(chars.begin() + 20, chars.end());
+    QSet<QString> asked;
+    for (const QString& line : questionLines(typingXml(fx, second.result)))
+        asked << attribute(line, u"qn"_s);
+    QCOMPARE(asked, expected);
+    // And an unchanged file gives the same entries again.
+    const Run third = prepare(fx, 2, Voice::Mute);
+    QVERIFY2(third.result.ok, qPrintable(third.result.error));
+    QSet<QString> again;
+    for (const QString& line : questionLines(typingXml(fx, third.result)))
+        again << attribute(line, u"qn"_s);
+    QCOMPARE(again, expected);
+}
 
 void tst_gamepreparation::twoPreparationsUseGame001AndGame002()
 {
