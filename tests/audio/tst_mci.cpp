@@ -2,6 +2,7 @@
 // tone (LUM_PULSE_TONE_HZ), its default sink a null sink.
 #include "audio/modmci.h"
 #include "audio/wavfile.h"
+#include "filebytes.h"
 #include "wavcheck.h"
 
 #include <QAudioDevice>
@@ -12,12 +13,6 @@
 #include <QtTest>
 
 namespace {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QByteArray Pactl(const QStringList& arguments)
 {
@@ -78,7 +73,7 @@ class TestMci : public QObject
         if (!SaveRecording(path))
             return {};
         CloseDevice();
-        return ReadAll(path);
+        return ReadBytes(path);
     }
 
 private slots:
@@ -125,7 +120,7 @@ private slots:
         QVERIFY(CloseDevice());
         QCOMPARE(GetDeviceMode(), QStringLiteral("Fail"));
 
-        const WavInfo wav = ParseWav(ReadAll(path));
+        const WavInfo wav = ParseWav(ReadBytes(path));
         QVERIFY(wav.valid);
         QCOMPARE(wav.format, 1);
         QCOMPARE(wav.channels, 1);
@@ -173,7 +168,7 @@ private slots:
         // The length told is what the save keeps.
         const QString path = dir.filePath(QStringLiteral("reported.wav"));
         QVERIFY(SaveRecording(path));
-        const WavInfo wav = ParseWav(ReadAll(path));
+        const WavInfo wav = ParseWav(ReadBytes(path));
         QCOMPARE(qint64(wav.data.size()) * 1000 / 44100, length);
     }
 
@@ -188,7 +183,7 @@ private slots:
         QVERIFY(StopDevice());
         const QString path = dir.filePath(QStringLiteral("limit.wav"));
         QVERIFY(SaveRecording(path));
-        const WavInfo wav = ParseWav(ReadAll(path));
+        const WavInfo wav = ParseWav(ReadBytes(path));
         QVERIFY(wav.valid);
         QCOMPARE(wav.data.size(), 400 * 44100 / 1000);
     }
@@ -227,7 +222,7 @@ private slots:
         QVERIFY(StopDevice());
         const QString path = dir.filePath(QStringLiteral("after-play.wav"));
         QVERIFY(SaveRecording(path));
-        QVERIFY(ParseWav(ReadAll(path)).valid);
+        QVERIFY(ParseWav(ReadBytes(path)).valid);
     }
 
     void openingAFileEndsARecordingWithoutSavingIt()

@@ -1,6 +1,7 @@
 // The encoder program as the editor starts it: WAV in, MP3 out, never a half-written MP3.
 #include "audio/mp3encoder.h"
 #include "audio/wavfile.h"
+#include "filebytes.h"
 #include "wavcheck.h"
 
 #include <QProcess>
@@ -13,18 +14,6 @@
 namespace {
 
 const QString EditorFolder = QStringLiteral(LUM_STAGE "/LUMcreator/");
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // Interleaved samples of a sine, the same on every channel.
 QByteArray Samples(int bits, int channels, int rate, double frequency, double seconds)
@@ -69,7 +58,7 @@ WavInfo Decode(const QString& mp3, const QString& wav)
     lame.start(QStringLiteral("lame"), {QStringLiteral("--quiet"), QStringLiteral("--decode"), mp3, wav});
     if (!lame.waitForFinished(60000) || lame.exitCode() != 0)
         return {};
-    return ParseWav(ReadAll(wav));
+    return ParseWav(ReadBytes(wav));
 }
 
 QStringList PartFiles(const QString& folder)
@@ -114,7 +103,7 @@ private slots:
         const QString wav = folder + QStringLiteral("/0003.wav");
         const QString mp3 = folder + QStringLiteral("/0003.mp3");
         QVERIFY(
-            WriteAll(wav, MakeWavFile(Samples(bits, channels, rate, 440, seconds), channels, rate, bits)));
+            WriteBytes(wav, MakeWavFile(Samples(bits, channels, rate, 440, seconds), channels, rate, bits)));
 
         const Run run = Encode(wav, mp3);
         QVERIFY2(run.exitCode == 0, run.errors.constData());
@@ -135,7 +124,7 @@ private slots:
     {
         const QString wav = dir.filePath(QStringLiteral("tone.wav"));
         const QString mp3 = dir.filePath(QStringLiteral("tone.mp3"));
-        QVERIFY(WriteAll(wav, MakeWavFile(SineU8(44100, 440, 1.0), 1, 44100, 8)));
+        QVERIFY(WriteBytes(wav, MakeWavFile(SineU8(44100, 440, 1.0), 1, 44100, 8)));
         QCOMPARE(Encode(wav, mp3).exitCode, 0);
         const WavInfo decoded = Decode(mp3, dir.filePath(QStringLiteral("tone-decoded.wav")));
         QVERIFY(decoded.valid);
@@ -177,7 +166,7 @@ private slots:
         const QString wav = folder + QStringLiteral("/0001.wav");
         const QString mp3 = folder + QStringLiteral("/0001.mp3");
         if (exists)
-            QVERIFY(WriteAll(wav, content));
+            QVERIFY(WriteBytes(wav, content));
 
         const Run run = Encode(wav, mp3);
         QVERIFY(run.exitCode > 0);
@@ -190,16 +179,16 @@ private slots:
     {
         const QString wav = dir.filePath(QStringLiteral("notes.wav"));
         const QString mp3 = dir.filePath(QStringLiteral("older.mp3"));
-        QVERIFY(WriteAll(wav, "just some notes"));
-        QVERIFY(WriteAll(mp3, "an older recording"));
+        QVERIFY(WriteBytes(wav, "just some notes"));
+        QVERIFY(WriteBytes(mp3, "an older recording"));
         QVERIFY(Encode(wav, mp3).exitCode > 0);
-        QCOMPARE(ReadAll(mp3), QByteArray("an older recording"));
+        QCOMPARE(ReadBytes(mp3), QByteArray("an older recording"));
     }
 
     void unwritableTargetFailsWithMessage()
     {
         const QString wav = dir.filePath(QStringLiteral("ok.wav"));
-        QVERIFY(WriteAll(wav, MakeWavFile(SineU8(44100, 440, 0.2), 1, 44100, 8)));
+        QVERIFY(WriteBytes(wav, MakeWavFile(SineU8(44100, 440, 0.2), 1, 44100, 8)));
         const QString mp3 = dir.filePath(QStringLiteral("no-such-folder/0001.mp3"));
         const Run run = Encode(wav, mp3);
         QVERIFY(run.exitCode > 0);
@@ -213,7 +202,7 @@ private slots:
         QVERIFY(QDir().mkpath(folder));
         const QString wav = folder + QStringLiteral("/long.wav");
         const QString mp3 = folder + QStringLiteral("/long.mp3");
-        QVERIFY(WriteAll(wav, MakeWavFile(SineU8(44100, 440, 120.0), 1, 44100, 8)));
+        QVERIFY(WriteBytes(wav, MakeWavFile(SineU8(44100, 440, 120.0), 1, 44100, 8)));
 
         QProcess process;
         process.start(Mp3EncoderPath(EditorFolder), {wav, mp3});
@@ -243,7 +232,7 @@ private slots:
         QVERIFY(QDir().mkpath(folder));
         const QString wav = folder + QStringLiteral("/long.wav");
         const QString mp3 = folder + QStringLiteral("/long.mp3");
-        QVERIFY(WriteAll(wav, MakeWavFile(SineU8(44100, 440, 600.0), 1, 44100, 8)));
+        QVERIFY(WriteBytes(wav, MakeWavFile(SineU8(44100, 440, 600.0), 1, 44100, 8)));
 
         QProcess process;
         process.start(Mp3EncoderPath(EditorFolder), {wav, mp3});
@@ -270,7 +259,7 @@ private slots:
         QVERIFY(QDir().mkpath(folder));
         const QString wav = folder + QStringLiteral("/0001.wav");
         const QByteArray bytes = MakeWavFile(SineU8(44100, 440, 0.2), 1, 44100, 8);
-        QVERIFY(WriteAll(wav, bytes));
+        QVERIFY(WriteBytes(wav, bytes));
         QString mp3 = wav;
         if (throughLink) {
             mp3 = folder + QStringLiteral("/0001.mp3");
@@ -279,7 +268,7 @@ private slots:
         const Run run = Encode(wav, mp3);
         QVERIFY(run.exitCode > 0);
         QVERIFY(!run.errors.isEmpty());
-        QCOMPARE(ReadAll(wav), bytes);
+        QCOMPARE(ReadBytes(wav), bytes);
         QVERIFY(PartFiles(folder).isEmpty());
     }
 
@@ -357,7 +346,7 @@ private slots:
         const QString folder = dir.filePath(QStringLiteral("terminated-%1").arg(interrupt));
         QVERIFY(QDir().mkpath(folder));
         const QString wav = folder + QStringLiteral("/long.wav");
-        QVERIFY(WriteAll(wav, MakeWavFile(SineU8(44100, 440, 290.0), 1, 44100, 8)));
+        QVERIFY(WriteBytes(wav, MakeWavFile(SineU8(44100, 440, 290.0), 1, 44100, 8)));
         QProcess process;
         process.start(Mp3EncoderPath(EditorFolder), {wav, folder + QStringLiteral("/long.mp3")});
         QVERIFY(process.waitForStarted());
@@ -376,7 +365,7 @@ private slots:
         QByteArray bytes = MakeWavFile(SineU8(44100, 440, 0.5), 1, 44100, 8);
         bytes.chop(bytes.size() / 2); // the header still declares the whole half second
         const QString wav = folder + QStringLiteral("/cut.wav");
-        QVERIFY(WriteAll(wav, bytes));
+        QVERIFY(WriteBytes(wav, bytes));
         const QString mp3 = folder + QStringLiteral("/cut.mp3");
         const Run run = Encode(wav, mp3);
         QCOMPARE(run.exitCode, 0);
@@ -390,7 +379,7 @@ private slots:
         const QString folder = dir.filePath(QStringLiteral("longname"));
         QVERIFY(QDir().mkpath(folder));
         const QString wav = folder + QStringLiteral("/in.wav");
-        QVERIFY(WriteAll(wav, MakeWavFile(SineU8(44100, 440, 0.2), 1, 44100, 8)));
+        QVERIFY(WriteBytes(wav, MakeWavFile(SineU8(44100, 440, 0.2), 1, 44100, 8)));
         const QString mp3 =
             folder + QLatin1Char('/') + QString(247, QLatin1Char('n')) + QStringLiteral(".mp3");
         const Run run = Encode(wav, mp3);
@@ -406,7 +395,7 @@ private slots:
         QVERIFY(QDir().mkpath(folder));
         const QString wav = folder + QStringLiteral("/0002 it's.wav");
         const QString mp3 = folder + QStringLiteral("/0002 it's.mp3");
-        QVERIFY(WriteAll(wav, MakeWavFile(SineU8(44100, 440, 1.0), 1, 44100, 8)));
+        QVERIFY(WriteBytes(wav, MakeWavFile(SineU8(44100, 440, 1.0), 1, 44100, 8)));
         QVERIFY(StartMp3Encoder(EditorFolder, wav, mp3));
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(mp3), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(PartFiles(folder).isEmpty(), 10000);
@@ -419,7 +408,7 @@ private slots:
     void missingEncoderIsReported()
     {
         const QString wav = dir.filePath(QStringLiteral("ok2.wav"));
-        QVERIFY(WriteAll(wav, MakeWavFile(SineU8(44100, 440, 0.2), 1, 44100, 8)));
+        QVERIFY(WriteBytes(wav, MakeWavFile(SineU8(44100, 440, 0.2), 1, 44100, 8)));
         const Result started = StartMp3Encoder(dir.filePath(QStringLiteral("nowhere/")), wav,
                                                dir.filePath(QStringLiteral("x.mp3")));
         QVERIFY(!started);

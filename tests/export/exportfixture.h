@@ -3,24 +3,13 @@
 // folder, made small in a temporary folder.
 #include "export/exportwriters.h"
 
+#include "filebytes.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
-
-inline bool WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-inline QByteArray ReadBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // Every file below folder, by relative path, in order; folders end in "/".
 inline QStringList Listing(const QString& folder)

@@ -1,4 +1,5 @@
 // The game-5 editor window with the installed preview movie and default background.
+#include "filebytes.h"
 #include "games/frmgame5.h"
 #include "games/gamewindow.h"
 #include "shell/gamewindows.h"
@@ -27,12 +28,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kPoem = u"床前明月光，\n疑是地上霜。\n舉頭望明月，\n低頭思故鄉。"_s;
-
-QByteArray ReadBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 QByteArray ArchiveEntry(const QString& archive, const char* name)
 {

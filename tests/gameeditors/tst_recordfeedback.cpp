@@ -6,6 +6,7 @@
 #include "../audio/wavcheck.h"
 #include "document/questionslotfiles.h"
 #include "editorfixture.h"
+#include "filebytes.h"
 #include "games/ctlgamerow.h"
 #include "modaldriver.h"
 #include "ui/hotbutton.h"
@@ -20,18 +21,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 } // namespace
 
@@ -169,7 +158,7 @@ private slots:
         QDir().mkpath(EditorState.GameFolder);
         QTRY_VERIFY_WITH_TIMEOUT(QMediaDevices::audioInputs().isEmpty(), 5000);
         m_toneFile = m_tmp.filePath(u"tone.wav"_s);
-        QVERIFY(WriteAll(m_toneFile, MakeWavFile(SineU8(44100, 440.0, 60.0), 1, 44100, 8)));
+        QVERIFY(WriteBytes(m_toneFile, MakeWavFile(SineU8(44100, 440.0, 60.0), 1, 44100, 8)));
     }
 
     void cleanup()
@@ -215,8 +204,8 @@ private slots:
         const QByteArray oldWav = MakeWavFile(SineU8(44100, 660.0, 0.5), 1, 44100, 8);
         const QString wavPath = EditorState.GameFolder + SlotRecordingName(slot, u"wav"_s);
         const QString mp3Path = EditorState.GameFolder + SlotRecordingName(slot, u"mp3"_s);
-        QVERIFY(WriteAll(wavPath, oldWav));
-        QVERIFY(WriteAll(mp3Path, "an older take"));
+        QVERIFY(WriteBytes(wavPath, oldWav));
+        QVERIFY(WriteBytes(mp3Path, "an older take"));
         ctlGame2* row = makeRow(slot);
         QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
         QVERIFY(row->btnPlay->Enabled());
@@ -238,8 +227,8 @@ private slots:
             QVERIFY(row->btnPlay->isVisible());
             QVERIFY(row->btnPlay->Enabled());
             QVERIFY(!row->panRecording->isVisible());
-            QCOMPARE(ReadAll(wavPath), oldWav);
-            QCOMPARE(ReadAll(mp3Path), QByteArray("an older take"));
+            QCOMPARE(ReadBytes(wavPath), oldWav);
+            QCOMPARE(ReadBytes(mp3Path), QByteArray("an older take"));
             QCOMPARE(changed.count(), 0);
             return;
         }
@@ -282,7 +271,7 @@ private slots:
         QVERIFY(row->btnPlay->isVisible());
         QVERIFY(row->btnPlay->Enabled());
         QVERIFY(row->btnDelete->isVisible());
-        const WavInfo wav = ParseWav(ReadAll(wavPath));
+        const WavInfo wav = ParseWav(ReadBytes(wavPath));
         QVERIFY(wav.valid);
         QCOMPARE(wav.channels, 1);
         QCOMPARE(wav.bits, 8);
@@ -294,7 +283,7 @@ private slots:
         } else {
             QCOMPARE(wav.data.count(char(128)), wav.data.size());
         }
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(mp3Path) && ReadAll(mp3Path) != "an older take", 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(mp3Path) && ReadBytes(mp3Path) != "an older take", 30000);
     }
 };
 
