@@ -5,6 +5,7 @@
 #include "audio/modmci.h"
 #include "audio/wavfile.h"
 #include "core/modfso.h"
+#include "games/frmquestiongame.h"
 #include "games/gamewindow.h"
 #include "shell/gamewindows.h"
 #include "games/registergames.h"
@@ -45,6 +46,15 @@ inline GameWindow* StartGame(int game)
     window->show();
     // No window manager on the test screen: the window is activated by hand.
     window->activateWindow();
+    return window;
+}
+
+// A new untitled project of games 2 to 4, its window active so that keys reach it.
+inline frmQuestionGame* StartQuestionGame(int game)
+{
+    auto* window = qobject_cast<frmQuestionGame*>(StartGame(game));
+    if (window && !QTest::qWaitForWindowActive(window))
+        qWarning("the game window did not become active");
     return window;
 }
 

@@ -21,14 +21,6 @@ class TestBulkEntry : public QObject
 
     QTemporaryDir m_tmp;
 
-    static frmQuestionGame* start(int game)
-    {
-        auto* window = qobject_cast<frmQuestionGame*>(EditorFixture::StartGame(game));
-        if (window && !QTest::qWaitForWindowActive(window))
-            qWarning("the game window did not become active");
-        return window;
-    }
-
     static QString codesOf(const QString& database, const QString& table, const QString& text)
     {
         clsSqlDb db;
@@ -64,7 +56,7 @@ private slots:
     // codes, and a save keeps them.
     void twelveLinesFillTwelveQuestionsAndSave()
     {
-        frmQuestionGame* window = start(2);
+        frmQuestionGame* window = EditorFixture::StartQuestionGame(2);
         const QStringList characters = {u"日"_s, u"月"_s, u"金"_s, u"木"_s, u"水"_s, u"火"_s,
                                         u"土"_s, u"人"_s, u"大"_s, u"中"_s, u"我"_s, u"明"_s};
         // Mixed line ends and the launcher's "id TAB text" form on one line.
@@ -135,7 +127,7 @@ private slots:
         QFETCH(QStringList, expected);
         QFETCH(int, filled);
         QFETCH(QStringList, notes);
-        frmQuestionGame* window = start(game);
+        frmQuestionGame* window = EditorFixture::StartQuestionGame(game);
         // Questions 3 and 4 hold something already.
         EditorFixture::CommitText(window->Row(2)->txt, u"舊"_s);
         EditorFixture::CommitText(window->Row(3)->txt, u"舊"_s);
@@ -155,7 +147,7 @@ private slots:
     // A list written out reads back into another project as the same questions with the same codes.
     void writtenListReadsBackIntoAnotherProject()
     {
-        frmQuestionGame* window = start(3);
+        frmQuestionGame* window = EditorFixture::StartQuestionGame(3);
         paste(window, 0, u"我們\n學生\n老師\n"_s);
         const QString path = m_tmp.path() + u"/phrases.txt"_s;
         {
@@ -174,7 +166,7 @@ private slots:
         const QuestionSlotList before = window->Document().QuestionSlots;
         EditorFixture::CloseGame(window);
 
-        window = start(3);
+        window = EditorFixture::StartQuestionGame(3);
         ModalDriver driver;
         driver.chooseFile(path);
         driver.answer(QMessageBox::Ok);

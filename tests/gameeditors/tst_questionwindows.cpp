@@ -31,14 +31,6 @@ class TestQuestionWindows : public QObject
     QString m_tone;
     int m_serial = 0;
 
-    static frmQuestionGame* start(int game)
-    {
-        auto* window = qobject_cast<frmQuestionGame*>(EditorFixture::StartGame(game));
-        if (window && !QTest::qWaitForWindowActive(window))
-            qWarning("the game window did not become active");
-        return window;
-    }
-
     static QString charCodes(const QString& text)
     {
         clsSqlDb db;
@@ -77,7 +69,7 @@ private slots:
 
     void typingOnPage3FillsSlot25()
     {
-        frmQuestionGame* window = start(2);
+        frmQuestionGame* window = EditorFixture::StartQuestionGame(2);
         QTest::mouseClick(window->btnNext, Qt::LeftButton);
         QTest::mouseClick(window->btnNext, Qt::LeftButton);
         QCOMPARE(window->lblPage->text(), u"3 / 5"_s);
@@ -106,7 +98,7 @@ private slots:
 
     void filledPageMarksNothingUntilEdited()
     {
-        frmQuestionGame* window = start(3);
+        frmQuestionGame* window = EditorFixture::StartQuestionGame(3);
         window->Document().QuestionSlots[0] = {u"中文"_s, u"lyk"_s};
         window->RefreshGame();
         QCOMPARE(window->Row(0)->txt->Text(), u"中文"_s);
@@ -117,7 +109,7 @@ private slots:
 
     void sentencesAreCutAtTwenty()
     {
-        frmQuestionGame* window = start(4);
+        frmQuestionGame* window = EditorFixture::StartQuestionGame(4);
         QVERIFY(!window->Row(0)->txtAns);
         EditorFixture::CommitText(window->Row(0)->txt, u"我們今天一起去公園玩，天氣很好，大家都很開心呢"_s);
         QCOMPARE(window->Document().QuestionSlots.at(0).Text, u"我們今天一起去公園玩，天氣很好，大家都很"_s);
@@ -126,7 +118,7 @@ private slots:
 
     void turningThePageWhileRecordingKeepsTheRecording()
     {
-        frmQuestionGame* window = start(2);
+        frmQuestionGame* window = EditorFixture::StartQuestionGame(2);
         ctlGameRow* row = window->Row(2);
         record(row);
         QTest::mouseClick(window->btnNext, Qt::LeftButton);
@@ -144,7 +136,7 @@ private slots:
 
     void musicAndRecordingNeverCutEachOff()
     {
-        frmQuestionGame* window = start(2);
+        frmQuestionGame* window = EditorFixture::StartQuestionGame(2);
         QVERIFY(CopyFile_FSO(m_tone, window->BgmPath));
         window->SetBgmButtons(GameWindow::BgmMode::Show, true);
 
@@ -204,7 +196,7 @@ private slots:
             game == 2   ? QStringList{u"日"_s, u"'"_s, u"&"_s, u"明"_s}
             : game == 3 ? QStringList{u"中文"_s, u"A'B"_s, u"&<>\""_s, u"學校"_s}
                         : QStringList{u"我愛上學。"_s, u"It's <b>&amp;</b>"_s, u"\"引號\""_s, u"𠀋字"_s};
-        frmQuestionGame* window = start(game);
+        frmQuestionGame* window = EditorFixture::StartQuestionGame(game);
         // Slots 1, 12, 37 and 50, over three pages.
         const QList<int> slotNumbers{1, 12, 37, 50};
         for (int i = 0; i < slotNumbers.size(); ++i) {
@@ -272,7 +264,7 @@ private slots:
         QFETCH(int, game);
         QFETCH(QStringList, texts);
         QFETCH(QStringList, quick);
-        frmQuestionGame* window = start(game);
+        frmQuestionGame* window = EditorFixture::StartQuestionGame(game);
         QRadioButton* cangjie = window->SchemeButton(InputScheme::Cangjie);
         QRadioButton* quickButton = window->SchemeButton(InputScheme::Quick);
         QVERIFY(cangjie && quickButton);

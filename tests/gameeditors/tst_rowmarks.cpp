@@ -19,14 +19,6 @@ class TestRowMarks : public QObject
 
     QTemporaryDir m_tmp;
 
-    static frmQuestionGame* start(int game)
-    {
-        auto* window = qobject_cast<frmQuestionGame*>(EditorFixture::StartGame(game));
-        if (window && !QTest::qWaitForWindowActive(window))
-            qWarning("the game window did not become active");
-        return window;
-    }
-
 private slots:
     void initTestCase()
     {
@@ -57,7 +49,7 @@ private slots:
         QFETCH(QString, entered);
         QFETCH(bool, pasted);
         QFETCH(QString, reason);
-        frmQuestionGame* window = start(game);
+        frmQuestionGame* window = EditorFixture::StartQuestionGame(game);
         ctlGameRow* row = window->Row(0);
         QVERIFY(!row->lblMark->isVisible());
         if (pasted) {
@@ -80,7 +72,7 @@ private slots:
     // The marks are there again when the page comes back.
     void marksFollowThePages()
     {
-        frmQuestionGame* window = start(2);
+        frmQuestionGame* window = EditorFixture::StartQuestionGame(2);
         EditorFixture::CommitText(window->Row(3)->txt, u"Q"_s);
         QTest::mouseClick(window->btnNext, Qt::LeftButton);
         QVERIFY(!window->Row(3)->lblMark->isVisible());
@@ -99,7 +91,7 @@ private slots:
     void tabMovesThroughTheBoxesAndTurnsThePage()
     {
         QFETCH(int, game);
-        frmQuestionGame* window = start(game);
+        frmQuestionGame* window = EditorFixture::StartQuestionGame(game);
         window->Document().QuestionSlots[10].Text = u"月"_s;
         window->Row(0)->txt->Field()->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), window->Row(0)->txt->Field());
@@ -126,7 +118,7 @@ private slots:
 
     void exportStopsAtTheQuestionsPage()
     {
-        frmQuestionGame* window = start(2);
+        frmQuestionGame* window = EditorFixture::StartQuestionGame(2);
         QuestionSlotList& questions = window->Document().QuestionSlots;
         questions[0] = {u"日"_s, u"a"_s};
         questions[18] = {u"Q"_s, QString()};
