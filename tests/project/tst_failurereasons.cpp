@@ -57,6 +57,21 @@ class TestFailureReasons : public QObject
         return driver.seen.value(driver.seen.size() - 1);
     }
 
+    // What the open command answers, and the message it ends with, when the teacher opens archive.
+    struct OpenOutcome
+    {
+        bool opened;
+        SeenModal shown;
+    };
+    static OpenOutcome openThroughTheCommand(const QString& archive)
+    {
+        ModalDriver driver;
+        driver.chooseFile(archive);
+        driver.answer(QMessageBox::Ok);
+        const bool opened = OpenProject();
+        return {opened, driver.seen.value(driver.seen.size() - 1)};
+    }
+
     // The content file of each game whose place a folder can take.
     static QString contentFile(int game)
     {
@@ -144,11 +159,8 @@ private slots:
         const QString archive = freshFolder(u"archives"_s) + u"damaged.lum"_s;
         QVERIFY(ZipFolder(source, archive, QString()));
 
-        ModalDriver driver;
-        driver.chooseFile(archive);
-        driver.answer(QMessageBox::Ok);
-        QVERIFY(!OpenProject());
-        const SeenModal shown = driver.seen.value(driver.seen.size() - 1);
+        const auto [opened, shown] = openThroughTheCommand(archive);
+        QVERIFY(!opened);
         QCOMPARE(shown.text, u"未能開啟檔案。"_s);
         QVERIFY2(shown.informativeText.startsWith(told + archive), qPrintable(shown.informativeText));
         QVERIFY2(shown.informativeText.contains(contentFile(game)), qPrintable(shown.informativeText));
@@ -172,11 +184,8 @@ private slots:
         const QString archive = freshFolder(u"archives"_s) + u"long.lum"_s;
         QVERIFY(ZipFolder(source, archive, QString()));
 
-        ModalDriver driver;
-        driver.chooseFile(archive);
-        driver.answer(QMessageBox::Ok);
-        QVERIFY(!OpenProject());
-        const SeenModal shown = driver.seen.value(driver.seen.size() - 1);
+        const auto [opened, shown] = openThroughTheCommand(archive);
+        QVERIFY(!opened);
         QCOMPARE(shown.text, u"未能開啟檔案。"_s);
         QVERIFY2(shown.informativeText.startsWith(u"無法讀取遊戲內容："_s + archive), qPrintable(shown.informativeText));
         QVERIFY2(shown.informativeText.contains(u"位元組"_s), qPrintable(shown.informativeText));
