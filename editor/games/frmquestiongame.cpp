@@ -1,5 +1,6 @@
 #include "games/frmquestiongame.h"
 
+#include "core/regularfile.h"
 #include "core/modfso.h"
 #include "document/editorstate.h"
 #include "document/questionlist.h"
@@ -283,16 +284,13 @@ void frmQuestionGame::ImportListClicked()
         return;
     EditorState.ExportLocation = GetFolderPart(path);
     RememberFolders(EditorState);
-    QFile file(path);
-    QString reason;
+    // Any file the teacher picks: one over the bound is refused from its size, before reading it.
+    const FileReadResult read = ReadRegularFile(path, MaxListBytes);
+    QString reason = read.error;
     QString list;
-    if (!file.open(QIODevice::ReadOnly)) {
-        reason = file.errorString();
-    } else if (file.size() > MaxListBytes) {
-        reason = QStringLiteral("檔案太大：") + path;
-    } else {
+    if (read) {
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        list = decoder.decode(file.readAll());
+        list = decoder.decode(read.bytes);
         if (decoder.hasError())
             reason = QStringLiteral("不是 UTF-8 文字檔：") + path;
     }

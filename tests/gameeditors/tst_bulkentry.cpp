@@ -178,6 +178,39 @@ private slots:
             QCOMPARE(window->Document().QuestionSlots.at(i).Ans, before.at(i).Ans);
         }
     }
+
+    void unreadableListIsRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a list over a megabyte") << u"huge"_s << u"位元組"_s;
+        QTest::newRow("text that is not UTF-8") << u"big5"_s << u"不是 UTF-8 文字檔"_s;
+    }
+
+    // A list that cannot be read says why beneath the open failure and fills nothing.
+    void unreadableListIsRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        const QString path = m_tmp.path() + u"/list-"_s + kind + u".txt"_s;
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            const QByteArray line = kind == u"huge"_s ? u"我們\n"_s.toUtf8() : QByteArray("\xa7\xda\xad\xcc\n");
+            for (qint64 written = 0; written <= (kind == u"huge"_s ? 1024 * 1024 : 0); written += line.size())
+                file.write(line);
+        }
+        frmQuestionGame* window = EditorFixture::StartQuestionGame(2);
+        ModalDriver driver;
+        driver.chooseFile(path);
+        driver.answer(QMessageBox::Ok);
+        window->ImportListClicked();
+        QTRY_VERIFY(!driver.pending());
+        QCOMPARE(driver.seen.last().text, u"未能開啟檔案。"_s);
+        QVERIFY2(driver.seen.last().informativeText.contains(reason),
+                 qPrintable(driver.seen.last().informativeText));
+        QVERIFY(window->Document().QuestionSlots.at(0).Text.isEmpty());
+    }
 };
 
 QTEST_MAIN(TestBulkEntry)
