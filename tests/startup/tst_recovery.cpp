@@ -72,6 +72,9 @@ private slots:
         windows = waitForWindows(m_title + QStringLiteral(" - "), 20000);
         QVERIFY(!windows.isEmpty());
         QVERIFY(waitForPainted(windows.first(), 20000));
+        // Without a window manager the new window may not hold the keyboard yet: give it the focus first.
+        runTool(QStringLiteral("xdotool"),
+                {QStringLiteral("windowfocus"), QStringLiteral("--sync"), windows.first()});
         clickAt(windowPosition(windows.first()) + QPoint(92 + 74 + 100, 135 + 20));
         runTool(QStringLiteral("xdotool"),
                 {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("50"), m_typed});
