@@ -19,6 +19,9 @@ struct EditorStateRecord
     QPointer<GameWindow> CurrentGameWindow;
     QString ProjectPath;
     bool IsDirty = false;
+    // True while a project archive is unpacked and its window filled: the work folder holds the
+    // opened project's content before the window shows it.
+    bool ReadingProject = false;
     QString ProjectLocation;
     QString MusicLocation;
     QString PictureLocation;

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
+#include <QScopeGuard>
 
 namespace {
 
@@ -118,6 +119,8 @@ Result WriteProjectArchive(const QString& path)
 Result ReadProjectArchive(const QString& path)
 {
     InstallReplaceQuestionBox();
+    EditorState.ReadingProject = true;
+    const auto readDone = qScopeGuard([] { EditorState.ReadingProject = false; });
     const PrivateFolderResult prepared = PreparePrivateFolder(EditorState.WorkFolder);
     if (!prepared)
         return Result::failure(prepared.error);

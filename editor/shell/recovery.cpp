@@ -55,6 +55,9 @@ Result WriteRecoveryCopy()
 {
     if (!EditorState.IsDirty || !EditorState.CurrentGameWindow)
         return Result::success();
+    // A copy taken while a project opens would save its still empty window over the unpacked content.
+    if (EditorState.ReadingProject)
+        return Result::success();
     const QString path = RecoveryCopyPath();
     if (!QDir().mkpath(GetFolderPart(path)))
         return Result::failure(QStringLiteral("無法建立資料夾：") + GetFolderPart(path));

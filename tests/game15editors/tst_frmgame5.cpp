@@ -8,6 +8,7 @@
 #include "document/editorstate.h"
 #include "export/exportrules.h"
 #include "shell/projectarchive.h"
+#include "shell/recovery.h"
 #include "ui/advtextbox.h"
 #include "ui/hotbutton.h"
 #include "zipentries.h"
@@ -83,6 +84,8 @@ private slots:
         QVERIFY(QFile::exists(app + u"inc/BgPreview.swf"_s));
         QVERIFY(QFile::exists(app + u"data/game5/bg.png"_s));
         frmGame5::Register();
+        // Recovery copies land in the test's folder, not the user's.
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_tmp.path() + u"/data"_s));
         // The editor's start leaves the web engine out: it comes with the first window showing a movie.
         QVERIFY(!WebEngineLoaded());
     }
@@ -289,6 +292,30 @@ private slots:
         QCOMPARE(m_window->Document().Passage, kPoem);
         QCOMPARE(Box()->Text(), kPoem);
         QTRY_COMPARE(SizeLabel()->text(), u"( 800 x 600 )"_s);
+    }
+
+    void recoveryCopyDueWhileOpeningKeepsThePassage()
+    {
+        // Unsaved typing has its recovery copy due when a project is opened.
+        Box()->SetText(kPoem);
+        const QString archive = m_tmp.path() + u"/due.lum"_s;
+        QVERIFY(WriteProjectArchive(archive));
+        QVERIFY(EditorState.IsDirty);
+        m_window->Unload();
+        QTRY_VERIFY(!m_window);
+        // Comes in the open's first event loop: the archive is unpacked, its window waits for the preview.
+        bool copyTried = false;
+        QTimer::singleShot(0, this, [&copyTried] {
+            copyTried = true;
+            QVERIFY(WriteRecoveryCopy());
+        });
+        QVERIFY(ReadProjectArchive(archive));
+        QVERIFY(copyTried);
+        m_window = qobject_cast<frmGame5*>(EditorState.CurrentGameWindow.data());
+        QVERIFY(m_window);
+        QCOMPARE(m_window->Document().Passage, kPoem);
+        QCOMPARE(ReadBytes(EditorState.GameFolder + u"Text"_s), "\xEF\xBB\xBF" + kPoem.toUtf8());
+        RemoveRecoveryCopy();
     }
 
     void closingRightAfterTypingAsksAndSaves()
