@@ -1,7 +1,6 @@
 #include "ui/fontsubstitutes.h"
 
 #include <QFont>
-#include <QFontDatabase>
 #include <QStringList>
 
 void InstallFontSubstitutes()
@@ -25,8 +24,8 @@ void InstallFontSubstitutes()
         {QStringLiteral("Times New Roman"),
          {QStringLiteral("Liberation Serif"), QStringLiteral("Noto Serif CJK TC")}},
     };
-    for (const Substitute& substitute : substitutes) {
-        if (!QFontDatabase::hasFamily(substitute.family))
-            QFont::insertSubstitutions(substitute.family, substitute.fallbacks);
-    }
+    // A family that is installed is matched before its substitutes, so no look into the font database
+    // (which reads every installed font) is needed at start-up.
+    for (const Substitute& substitute : substitutes)
+        QFont::insertSubstitutions(substitute.family, substitute.fallbacks);
 }
