@@ -127,23 +127,38 @@ int main(int argc, char* argv[])
         QDir().mkpath(root + QStringLiteral("out"));
         QDir().mkpath(root + QStringLiteral("cp"));
 
-        QElapsedTimer t;
-        t.start();
-        const Result r = ExportSlots(2, sources, questionSlots, ourFolder, {});
-        const double ourMs = double(t.nsecsElapsed()) / 1e6;
-        if (!r) {
-            out << "export failed: " << r.error << "\n";
-            return 1;
+        // Whichever runs second meets the other's freshly written pages: the order alternates.
+        const auto timeExport = [&]() -> double {
+            QElapsedTimer t;
+            t.start();
+            const Result r = ExportSlots(2, sources, questionSlots, ourFolder, {});
+            const double ms = double(t.nsecsElapsed()) / 1e6;
+            if (!r)
+                out << "export failed: " << r.error << "\n";
+            return r ? ms : -1;
+        };
+        const auto timeCopy = [&]() -> double {
+            QElapsedTimer t;
+            t.start();
+            QProcess cp;
+            cp.start(QStringLiteral("cp"), {QStringLiteral("-r"), source, cpFolder});
+            if (!cp.waitForFinished(60000) || cp.exitCode() != 0) {
+                out << "cp failed\n";
+                return -1;
+            }
+            return double(t.nsecsElapsed()) / 1e6;
+        };
+        double ourMs = 0;
+        double cpMs = 0;
+        if (round % 2 == 0) {
+            ourMs = timeExport();
+            cpMs = timeCopy();
+        } else {
+            cpMs = timeCopy();
+            ourMs = timeExport();
         }
-
-        t.restart();
-        QProcess cp;
-        cp.start(QStringLiteral("cp"), {QStringLiteral("-r"), source, cpFolder});
-        if (!cp.waitForFinished(60000) || cp.exitCode() != 0) {
-            out << "cp failed\n";
+        if (ourMs < 0 || cpMs < 0)
             return 1;
-        }
-        const double cpMs = double(t.nsecsElapsed()) / 1e6;
         ours.push_back(ourMs);
         tool.push_back(cpMs);
         ratios.push_back(ourMs / cpMs);
