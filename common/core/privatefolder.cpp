@@ -1,4 +1,5 @@
 #include "privatefolder.h"
+#include "uniquefd.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,23 +31,6 @@ bool ownedByUser(const struct stat& st)
 {
     return st.st_uid == ::geteuid();
 }
-
-class Fd
-{
-public:
-    explicit Fd(int fd) : m_fd(fd) {}
-    ~Fd()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 // Removes everything inside the open folder. Entries are reached relative to the folder's descriptor
 // and opened with O_NOFOLLOW, so a link inside is removed as a link and nothing outside is touched.
@@ -82,7 +66,8 @@ bool emptyFolderAt(int dirFd, const QString& shownPath, QString* errText)
             return false;
         }
         if (S_ISDIR(st.st_mode)) {
-            const Fd sub(::openat(dirFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            const UniqueFd sub(
+                ::openat(dirFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
             if (sub.get() < 0) {
                 *errText = shown + QStringLiteral(": ") + errnoText();
                 return false;
@@ -120,7 +105,7 @@ PrivateFolderResult prepare(const QString& path)
 
     // Opened without following a link: what is checked and emptied is the folder itself, even if the
     // entry was replaced since.
-    const Fd folder(::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const UniqueFd folder(::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (folder.get() < 0)
         return failure(
             PrivateFolderError::CannotCreate,
@@ -146,7 +131,7 @@ PrivateFolderResult ensure(const QString& path)
     if (::mkdir(native.constData(), S_IRWXU) != 0 && errno != EEXIST)
         return failure(PrivateFolderError::CannotCreate,
                        QStringLiteral("無法建立「%1」：%2").arg(path, errnoText()));
-    const Fd folder(::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const UniqueFd folder(::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (folder.get() < 0)
         return failure(
             PrivateFolderError::CannotCreate,

@@ -95,6 +95,7 @@ Result WriteScormPackage(int game, const QString& folder)
     for (const QString& file : files)
         entries.append({file.toUtf8(), folder + file, QByteArray()});
     if (const Result written = WriteStoredZip(target, entries); !written)
-        return Result::failure(QStringLiteral("未能寫入學習平台套件：%1\n%2").arg(Shown(target), written.error));
+        return Result::failure(
+            QStringLiteral("未能寫入學習平台套件：%1\n%2").arg(Shown(target), written.error));
     return Result::success();
 }

@@ -1,5 +1,7 @@
 #include "export/storedzip.h"
 
+#include "core/uniquefd.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -158,28 +160,11 @@ bool CopyData(int in, int out, qint64 size, std::vector<char>& buffer)
     return true;
 }
 
-class FileDescriptor
-{
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
 // One file's entry: its CRC from one read, its header, then its data copied.
 Result AddFile(int out, const QString& path, Written* entry, std::vector<char>& buffer)
 {
     const QString shown = QDir::toNativeSeparators(path);
-    const FileDescriptor in(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+    const UniqueFd in(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
     struct stat st = {};
     if (in.get() < 0 || ::fstat(in.get(), &st) != 0)
         return Result::failure(QStringLiteral("無法讀取 %1：%2").arg(shown, SystemError()));
@@ -214,8 +199,8 @@ Result AddFile(int out, const QString& path, Written* entry, std::vector<char>& 
 
 Result AddBytes(int out, const QByteArray& bytes, Written* entry)
 {
-    entry->crc = quint32(crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(bytes.constData()),
-                               uInt(bytes.size())));
+    entry->crc = quint32(
+        crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size())));
     entry->size = quint32(bytes.size());
     DosTime(std::time(nullptr), entry);
     const QByteArray header = LocalHeader(*entry) + bytes;

@@ -61,7 +61,7 @@ private slots:
             << QStringList{u"data/empty.mp3"_s, u"empty.txt"_s} << QList<QByteArray>{"", ""}
             << QList<bool>{true, false};
         QTest::newRow("names in Chinese") << QStringList{u"單字練習區/題目.txt"_s, u"data/背景.png"_s}
-                                         << QList<QByteArray>{"天地", "PNG"} << QList<bool>{false, true};
+                                          << QList<QByteArray>{"天地", "PNG"} << QList<bool>{false, true};
     }
 
     // Every entry in order with its own bytes; unzip finds headers and CRCs right.
