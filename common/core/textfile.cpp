@@ -1,13 +1,13 @@
 #include "textfile.h"
 
 #include "regularfile.h"
+#include "renameover.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringConverter>
 #include <QTemporaryFile>
-#include <filesystem>
 #include <optional>
 
 namespace {
@@ -39,12 +39,8 @@ bool writeScratch(const QByteArray& bytes, const QString& path, QString& errText
         return failed(file.errorString());
     if (file.write(bytes) != bytes.size() || !file.flush())
         return failed(file.errorString());
-    std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(file.fileName().toStdU16String()),
-                            std::filesystem::path(path.toStdU16String()), ec);
-    if (ec)
-        return failed(QString::fromLocal8Bit(ec.message()));
-    file.setAutoRemove(false);
+    if (const Result renamed = RenameOver(file, path); !renamed)
+        return failed(renamed.error);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "export/storedzip.h"
 
+#include "core/renameover.h"
 #include "core/uniquefd.h"
 
 #include <QDir>
@@ -10,7 +11,6 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <limits>
 #include <vector>
 
@@ -245,12 +245,8 @@ Result WriteStoredZip(const QString& target, const QList<StoredZipEntry>& entrie
     if (!WriteAll(out, directory.constData(), directory.size()))
         return Result::failure(QStringLiteral("無法寫入：%1").arg(SystemError()));
     // Replaces an archive of the same name, as a save does; the passing file goes with the object otherwise.
-    std::error_code ec;
-    std::filesystem::rename(QFile::encodeName(file.fileName()).toStdString(),
-                            QFile::encodeName(target).toStdString(), ec);
-    if (ec)
-        return Result::failure(QString::fromLocal8Bit(ec.message().c_str()));
-    file.setAutoRemove(false);
+    if (const Result renamed = RenameOver(file, target); !renamed)
+        return renamed;
     // A passing file is the owner's only; the archive is read by whoever serves or uploads it.
     QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                                       QFileDevice::ReadOther);
