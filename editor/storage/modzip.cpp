@@ -11,8 +11,10 @@
 #include <QSet>
 #include <QStorageInfo>
 #include <QStringList>
+#include <QThread>
 #include <algorithm>
 #include <filesystem>
+#include <future>
 #include <system_error>
 #include <vector>
 #include <zip.h>
@@ -181,6 +183,43 @@ Result addEntries(zip_t* archive, const std::vector<SourceEntry>& entries, const
     return Result::success();
 }
 
+// The same entries, each file's data taken as it stands from the part archive that compressed it
+// (partEntry: part and index there); libzip copies data whose method matches without deflating again.
+Result addCompressedEntries(zip_t* archive, const std::vector<SourceEntry>& entries,
+                            const std::vector<zip_t*>& parts,
+                            const std::vector<std::pair<size_t, zip_uint64_t>>& partEntry, EventPump* pump)
+{
+    for (size_t e = 0; e < entries.size(); ++e) {
+        const SourceEntry& entry = entries[e];
+        if (entry.path.isEmpty()) {
+            if (Result added = addEntries(archive, {entry}, QByteArray(), pump); !added)
+                return added;
+            continue;
+        }
+        const auto [p, index] = partEntry[e];
+        zip_stat_t st;
+        zip_source_t* source = nullptr;
+        if (zip_stat_index(parts[p], index, 0, &st) == 0)
+            source = zip_source_zip(archive, parts[p], index, ZIP_FL_COMPRESSED, 0, -1);
+        const zip_int64_t added =
+            source ? zip_file_add(archive, entry.name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) : -1;
+        if (source && added < 0)
+            zip_source_free(source);
+        // A file deflate did not shrink was stored by its part; it stays stored.
+        const bool ok =
+            added >= 0 &&
+            zip_file_set_external_attributes(archive, zip_uint64_t(added), 0, ZIP_OPSYS_UNIX,
+                                             UnixFileMode << 16) == 0 &&
+            zip_set_file_compression(archive, zip_uint64_t(added),
+                                     st.comp_method == ZIP_CM_STORE ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                                     st.comp_method == ZIP_CM_STORE ? 0 : 9) == 0;
+        if (!ok)
+            return zipFailure(QStringLiteral("無法加入 %1：%2").arg(entry.name, zipErrorText(archive)));
+        pump->pump();
+    }
+    return Result::success();
+}
+
 // The entry's path below the target folder, or a null string when the name must not be unpacked:
 // empty, absolute, a drive or a ".." part. Backslashes count as separators, as Windows tools write them.
 QString safeRelativeName(const QString& entryName, bool* isFolder)
@@ -334,6 +373,77 @@ Result ZipFolder(const QString& SrcFolder, const QString& DestPath, const QStrin
     return ZipFolder(SrcFolder, DestPath, password, {});
 }
 
+namespace {
+
+// Files dealt out to the parts greedily, largest first, so the parts take about the same time.
+std::vector<std::vector<size_t>> dealFiles(const std::vector<SourceEntry>& entries, int partCount)
+{
+    std::vector<size_t> files;
+    std::vector<qint64> sizes(entries.size(), 0);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].path.isEmpty())
+            continue;
+        files.push_back(i);
+        sizes[i] = QFileInfo(entries[i].path).size();
+    }
+    std::stable_sort(files.begin(), files.end(), [&sizes](size_t a, size_t b) { return sizes[a] > sizes[b]; });
+    std::vector<std::vector<size_t>> parts(size_t(std::max(1, partCount)));
+    std::vector<qint64> load(parts.size(), 0);
+    for (size_t file : files) {
+        const size_t lightest = size_t(std::min_element(load.begin(), load.end()) - load.begin());
+        parts[lightest].push_back(file);
+        load[lightest] += sizes[file] + 1;
+    }
+    std::erase_if(parts, [](const std::vector<size_t>& part) { return part.empty(); });
+    return parts;
+}
+
+// One part: the given files deflated at level 9 into an archive of their own at partPath, under their
+// final names. Runs on a worker thread: libzip only, no Qt objects shared. Empty on success.
+QString compressPart(const std::vector<SourceEntry>& entries, const std::vector<size_t>& files,
+                     const QString& partPath)
+{
+    int openError = 0;
+    zip_t* part = zip_open(QFile::encodeName(partPath).constData(), ZIP_CREATE | ZIP_EXCL, &openError);
+    if (!part)
+        return openErrorText(openError);
+    for (size_t file : files) {
+        const SourceEntry& entry = entries[file];
+        zip_source_t* source = zip_source_file(part, QFile::encodeName(entry.path).constData(), 0, -1);
+        const zip_int64_t index =
+            source ? zip_file_add(part, entry.name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) : -1;
+        if (source && index < 0)
+            zip_source_free(source);
+        if (index < 0 || zip_set_file_compression(part, zip_uint64_t(index), ZIP_CM_DEFLATE, 9) != 0) {
+            const QString why = entry.path + QStringLiteral("：") + zipErrorText(part);
+            zip_discard(part);
+            return why;
+        }
+    }
+    if (zip_close(part) != 0) {
+        const QString why = zipErrorText(part);
+        zip_discard(part);
+        return why;
+    }
+    return QString();
+}
+
+// The temporary files of a pack, removed however it ends.
+struct PartFiles
+{
+    std::vector<QString> paths;
+    std::vector<zip_t*> opened;
+    ~PartFiles()
+    {
+        for (zip_t* part : opened)
+            zip_discard(part);
+        for (const QString& path : paths)
+            QFile::remove(path);
+    }
+};
+
+} // namespace
+
 Result ZipFolder(const QString& SrcFolder, const QString& DestPath, const QString& password,
                  const std::function<void()>& beforeWrite)
 {
@@ -354,17 +464,64 @@ Result ZipFolder(const QString& SrcFolder, const QString& DestPath, const QStrin
     const QString temporary = freeTemporaryName(DestPath);
     if (temporary.isEmpty())
         return zipFailure(QStringLiteral("無法在壓縮檔旁邊建立暫存檔：") + DestPath);
+    EventPump pump;
+
+    // Deflate is nearly all of a save's time: the files are compressed on every core into part
+    // archives beside the target, whose compressed data the archive then takes over as it stands.
+    // An encrypted archive is compressed here in one pass.
+    PartFiles parts;
+    std::vector<std::pair<size_t, zip_uint64_t>> partEntry(entries.size(), {0, 0});
+    const std::vector<std::vector<size_t>> dealt =
+        password.isEmpty() ? dealFiles(entries, std::clamp(QThread::idealThreadCount(), 1, 4))
+                           : std::vector<std::vector<size_t>>();
+    if (!dealt.empty()) {
+        for (size_t p = 0; p < dealt.size(); ++p) {
+            // Named as a save's temporary file, so one a killed save left is removed as such.
+            const QString path = freeTemporaryName(DestPath);
+            if (path.isEmpty())
+                return zipFailure(QStringLiteral("無法在壓縮檔旁邊建立暫存檔：") + DestPath);
+            parts.paths.push_back(path);
+        }
+        if (beforeWrite)
+            beforeWrite();
+        std::vector<std::future<QString>> running;
+        for (size_t p = 0; p < dealt.size(); ++p)
+            running.push_back(std::async(std::launch::async, compressPart, std::cref(entries),
+                                         std::cref(dealt[p]), parts.paths[p]));
+        QString failure;
+        for (std::future<QString>& part : running) {
+            while (part.wait_for(std::chrono::milliseconds(15)) != std::future_status::ready)
+                pump.pump();
+            const QString why = part.get();
+            if (failure.isEmpty())
+                failure = why;
+        }
+        if (!failure.isEmpty())
+            return zipFailure(QStringLiteral("無法寫入壓縮檔 %1：%2").arg(DestPath, failure));
+        for (size_t p = 0; p < dealt.size(); ++p) {
+            int openError = 0;
+            zip_t* part = zip_open(QFile::encodeName(parts.paths[p]).constData(), ZIP_RDONLY, &openError);
+            if (!part)
+                return zipFailure(QStringLiteral("無法寫入壓縮檔 %1：%2").arg(DestPath, openErrorText(openError)));
+            parts.opened.push_back(part);
+            for (size_t k = 0; k < dealt[p].size(); ++k)
+                partEntry[dealt[p][k]] = {p, zip_uint64_t(k)};
+        }
+    }
+
     int openError = 0;
     zip_t* archive = zip_open(QFile::encodeName(temporary).constData(), ZIP_CREATE | ZIP_EXCL, &openError);
     if (!archive)
         return zipFailure(QStringLiteral("無法建立壓縮檔 %1：%2").arg(DestPath, openErrorText(openError)));
-    EventPump pump;
     zip_register_progress_callback_with_state(archive, 0.001, progressCallback, nullptr, &pump);
-    if (Result added = addEntries(archive, entries, password.toUtf8(), &pump); !added) {
+    const Result added = parts.opened.empty()
+                             ? addEntries(archive, entries, password.toUtf8(), &pump)
+                             : addCompressedEntries(archive, entries, parts.opened, partEntry, &pump);
+    if (!added) {
         zip_discard(archive);
         return added;
     }
-    if (beforeWrite)
+    if (beforeWrite && dealt.empty())
         beforeWrite();
     // libzip reads the sources and writes the archive only here; on failure it removes its own
     // partial file, so neither the temporary name nor the old archive is touched.

@@ -201,9 +201,8 @@ private slots:
                                       QStringLiteral("game2/Ans0000"),  QStringLiteral("game2/Ans0001"),
                                       QStringLiteral("game2/Text0000"), QStringLiteral("game2/Text0001"),
                                       QStringLiteral("game2/Text0002"), QStringLiteral("game2/empty/")};
-        QStringList names = ZipEntryNames(archive);
-        names.sort();
-        QCOMPARE(names, expected);
+        // In the order of the folder's listing, although the files are compressed in parts.
+        QCOMPARE(ZipEntryNames(archive), expected);
 
         zip_t* za = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, nullptr);
         QVERIFY(za);
