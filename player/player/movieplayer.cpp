@@ -340,18 +340,15 @@ void MoviePlayer::clearView()
 
 void MoviePlayer::installNoNetworkScript()
 {
-    QWebEngineScriptCollection& scripts = m_page->scripts();
-    const QList<quint32> worlds = {QWebEngineScript::MainWorld, QWebEngineScript::ApplicationWorld,
-                                   QWebEngineScript::UserWorld};
-    for (const quint32 world : worlds) {
-        QWebEngineScript script;
-        script.setName(QString::fromLatin1(kNoNetworkScriptName));
-        script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-        script.setWorldId(world);
-        script.setRunsOnSubFrames(true);
-        script.setSourceCode(QString::fromLatin1(kNoNetworkScript));
-        scripts.insert(script);
-    }
+    // The main world only: a movie's scripts run nowhere else, and a script placed in another world
+    // would make the engine build that world's context for every document (about a millisecond each).
+    QWebEngineScript script;
+    script.setName(QString::fromLatin1(kNoNetworkScriptName));
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(true);
+    script.setSourceCode(QString::fromLatin1(kNoNetworkScript));
+    m_page->scripts().insert(script);
 }
 
 void MoviePlayer::installBridgeScript()
