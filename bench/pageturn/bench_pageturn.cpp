@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QSignalBlocker>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -84,6 +85,39 @@ double TimeCommit(ctlGameRow* row, const QString& character)
     const double ms = clock.nsecsElapsed() / 1e6;
     // Emptied again for the next commit, outside the clock.
     row->txt->SetText(QString());
+    return filled ? ms : -1;
+}
+
+// The same commit into two plain line edits with the row's fonts, the lookup run between them: what
+// the commit costs with Qt's line edit and nothing of the window's own.
+struct PlainPair
+{
+    QLineEdit question;
+    QLineEdit answer;
+    PlainPair(ctlGameRow* row, clsSqlDb& db, QWidget* parent) : question(parent), answer(parent)
+    {
+        question.setFont(row->txt->Field()->font());
+        answer.setFont(row->txtAns->Field()->font());
+        question.setGeometry(row->txt->Field()->geometry().translated(0, 600));
+        answer.setGeometry(row->txtAns->Field()->geometry().translated(0, 600));
+        QObject::connect(&question, &QLineEdit::textEdited, &answer, [this, &db](const QString& text) {
+            answer.setText(LookupCodeText(db, QStringLiteral("Char"), text, QStringLiteral(",")));
+        });
+        question.show();
+        answer.show();
+    }
+};
+
+double TimePlainCommit(PlainPair& pair, const QString& character)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QInputMethodEvent commit;
+    commit.setCommitString(character);
+    QApplication::sendEvent(&pair.question, &commit);
+    const bool filled = !pair.answer.text().isEmpty();
+    const double ms = clock.nsecsElapsed() / 1e6;
+    pair.question.clear();
     return filled ? ms : -1;
 }
 
@@ -174,6 +208,16 @@ int main(int argc, char* argv[])
         lookups << lookup;
         commitRatios << commit / lookup;
     }
+    // Afterwards, with the focus in the plain question box, so the measurement above is left as it is.
+    QList<double> plainCommits;
+    PlainPair plain(row, db, window);
+    plain.question.setFocus();
+    for (int i = 0; i < Commits; ++i) {
+        const double commit = TimePlainCommit(plain, Characters.at(i % Characters.size()));
+        if (commit < 0)
+            return 2;
+        plainCommits << commit;
+    }
 
     const double turnRatio = median(turnRatios);
     const double commitRatio = median(commitRatios);
@@ -185,6 +229,8 @@ int main(int argc, char* argv[])
     out << "commit to codes in the answer box: median " << median(commits) * 1000 << " us" << Qt::endl;
     out << "lookup alone:                      median " << median(lookups) * 1000 << " us" << Qt::endl;
     out << "  median ratio " << commitRatio << " (target at most 2.0)" << Qt::endl;
+    out << "the same commit into two plain line edits, lookup between: median " << median(plainCommits) * 1000
+        << " us (commit to codes / this: " << median(commits) / median(plainCommits) << ")" << Qt::endl;
     const bool turnMet = ReportResult(
         "page turn of game 2", QStringLiteral("%1 ms").arg(median(turns), 0, 'f', 2),
         QStringLiteral("%1 ms (ten lookups, texts)").arg(median(alone), 0, 'f', 2), turnRatio, 1.5);
