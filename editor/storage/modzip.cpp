@@ -456,11 +456,11 @@ Result ZipFolder(const QString& SrcFolder, const QString& DestPath, const QStrin
     if (!password.isEmpty() && !zip_encryption_method_supported(ZIP_EM_AES_256, 1))
         return zipFailure(QStringLiteral("這部電腦未能為壓縮檔加密。"));
 
-    // An old archive inside the source folder must not be packed into its successor.
+    // Leftovers of a killed save go first: beside an archive kept inside the source folder they would
+    // be listed. An old archive inside the source folder must not be packed into its successor.
+    RemoveSaveLeftovers(QFileInfo(DestPath).absolutePath(), QFileInfo(DestPath).fileName());
     std::vector<SourceEntry> entries;
     listEntries(QDir(SrcFolder).absolutePath(), QString(), QFileInfo(DestPath).canonicalFilePath(), &entries);
-
-    RemoveSaveLeftovers(QFileInfo(DestPath).absolutePath(), QFileInfo(DestPath).fileName());
     const QString temporary = freeTemporaryName(DestPath);
     if (temporary.isEmpty())
         return zipFailure(QStringLiteral("無法在壓縮檔旁邊建立暫存檔：") + DestPath);
@@ -476,8 +476,12 @@ Result ZipFolder(const QString& SrcFolder, const QString& DestPath, const QStrin
                            : std::vector<std::vector<size_t>>();
     if (!dealt.empty()) {
         for (size_t p = 0; p < dealt.size(); ++p) {
-            // Named as a save's temporary file, so one a killed save left is removed as such.
-            const QString path = freeTemporaryName(DestPath);
+            // Named as a save's temporary file, so one a killed save left is removed as such; none of
+            // them exists until written, so a name already drawn is drawn again.
+            QString path = freeTemporaryName(DestPath);
+            while (!path.isEmpty() && (path == temporary || std::find(parts.paths.begin(), parts.paths.end(),
+                                                                      path) != parts.paths.end()))
+                path = freeTemporaryName(DestPath);
             if (path.isEmpty())
                 return zipFailure(QStringLiteral("無法在壓縮檔旁邊建立暫存檔：") + DestPath);
             parts.paths.push_back(path);

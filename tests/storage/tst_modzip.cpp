@@ -183,8 +183,12 @@ private slots:
     {
         const QString work = makeWorkFolder();
         QVERIFY(QFileInfo::exists(work + QStringLiteral("/game2/0002.mp3")));
-        const QString archive = freshFolder(QStringLiteral("dest")) + QStringLiteral("/week3.lum");
+        const QString destFolder = freshFolder(QStringLiteral("dest"));
+        const QString archive = destFolder + QStringLiteral("/week3.lum");
         QVERIFY(ZipFolder(work + QLatin1Char('/'), archive, QString()));
+        // The parts the files were compressed in are gone with the save.
+        QCOMPARE(QDir(destFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{QStringLiteral("week3.lum")});
         const QString target = freshFolder(QStringLiteral("unpacked")) + QStringLiteral("/work/");
         QVERIFY(UnzipArchive(archive, target, QString()));
         QCOMPARE(tree(target), tree(work));
