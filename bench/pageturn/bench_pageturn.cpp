@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -73,19 +74,26 @@ double TimeTenLookupsAndTexts(frmQuestionGame* window, clsSqlDb& db, int round)
     return clock.nsecsElapsed() / 1e6;
 }
 
-double TimeCommit(ctlGameRow* row, const QString& character)
+// A character committed into field, timed until answer() holds its codes; then emptied outside the clock.
+double TimeCommitInto(QWidget* field, const QString& character, const std::function<QString()>& answer,
+                      const std::function<void()>& empty)
 {
-    QWidget* field = row->txt->Field();
     QElapsedTimer clock;
     clock.start();
     QInputMethodEvent commit;
     commit.setCommitString(character);
     QApplication::sendEvent(field, &commit);
-    const bool filled = !row->txtAns->Text().isEmpty();
+    const bool filled = !answer().isEmpty();
     const double ms = clock.nsecsElapsed() / 1e6;
-    // Emptied again for the next commit, outside the clock.
-    row->txt->SetText(QString());
+    empty();
     return filled ? ms : -1;
+}
+
+double TimeCommit(ctlGameRow* row, const QString& character)
+{
+    return TimeCommitInto(
+        row->txt->Field(), character, [row] { return row->txtAns->Text(); },
+        [row] { row->txt->SetText(QString()); });
 }
 
 // The same commit into two plain line edits with the row's fonts, the lookup run between them: what
@@ -110,15 +118,8 @@ struct PlainPair
 
 double TimePlainCommit(PlainPair& pair, const QString& character)
 {
-    QElapsedTimer clock;
-    clock.start();
-    QInputMethodEvent commit;
-    commit.setCommitString(character);
-    QApplication::sendEvent(&pair.question, &commit);
-    const bool filled = !pair.answer.text().isEmpty();
-    const double ms = clock.nsecsElapsed() / 1e6;
-    pair.question.clear();
-    return filled ? ms : -1;
+    return TimeCommitInto(
+        &pair.question, character, [&pair] { return pair.answer.text(); }, [&pair] { pair.question.clear(); });
 }
 
 double TimeLookup(clsSqlDb& db, const QString& character)

@@ -184,7 +184,7 @@ Result addEntries(zip_t* archive, const std::vector<SourceEntry>& entries, const
 }
 
 // The same entries, each file's data taken as it stands from the part archive that compressed it
-// (partEntry: part and index there); libzip copies data whose method matches without deflating again.
+// (partEntry: its part and index there); libzip copies data whose method matches without deflating again.
 Result addCompressedEntries(zip_t* archive, const std::vector<SourceEntry>& entries,
                             const std::vector<zip_t*>& parts,
                             const std::vector<std::pair<size_t, zip_uint64_t>>& partEntry, EventPump* pump)
@@ -428,11 +428,13 @@ QString compressPart(const std::vector<SourceEntry>& entries, const std::vector<
     return QString();
 }
 
-// The temporary files of a pack, removed however it ends.
+// The part archives of a pack, open for reading once written, removed however the pack ends.
 struct PartFiles
 {
     std::vector<QString> paths;
     std::vector<zip_t*> opened;
+    // For each listed entry that is a file: its part and its index there.
+    std::vector<std::pair<size_t, zip_uint64_t>> where;
     ~PartFiles()
     {
         for (zip_t* part : opened)
@@ -441,6 +443,49 @@ struct PartFiles
             QFile::remove(path);
     }
 };
+
+// Writes the dealt files into part archives beside DestPath, one worker thread each, keeping the
+// event loop running meanwhile, then opens them for the archive to take their data from.
+Result compressInParts(const std::vector<SourceEntry>& entries, const std::vector<std::vector<size_t>>& dealt,
+                       const QString& DestPath, const QString& temporary, EventPump* pump, PartFiles* parts)
+{
+    for (size_t p = 0; p < dealt.size(); ++p) {
+        // Named as a save's temporary file, so one a killed save left is removed as such; none of
+        // them exists until written, so a name already drawn is drawn again.
+        QString path = freeTemporaryName(DestPath);
+        while (!path.isEmpty() && (path == temporary || std::find(parts->paths.begin(), parts->paths.end(),
+                                                                  path) != parts->paths.end()))
+            path = freeTemporaryName(DestPath);
+        if (path.isEmpty())
+            return zipFailure(QStringLiteral("無法在壓縮檔旁邊建立暫存檔：") + DestPath);
+        parts->paths.push_back(path);
+    }
+    std::vector<std::future<QString>> running;
+    for (size_t p = 0; p < dealt.size(); ++p)
+        running.push_back(std::async(std::launch::async, compressPart, std::cref(entries), std::cref(dealt[p]),
+                                     parts->paths[p]));
+    QString failure;
+    for (std::future<QString>& part : running) {
+        while (part.wait_for(std::chrono::milliseconds(15)) != std::future_status::ready)
+            pump->pump();
+        const QString why = part.get();
+        if (failure.isEmpty())
+            failure = why;
+    }
+    if (!failure.isEmpty())
+        return zipFailure(QStringLiteral("無法寫入壓縮檔 %1：%2").arg(DestPath, failure));
+    parts->where.assign(entries.size(), {0, 0});
+    for (size_t p = 0; p < dealt.size(); ++p) {
+        int openError = 0;
+        zip_t* part = zip_open(QFile::encodeName(parts->paths[p]).constData(), ZIP_RDONLY, &openError);
+        if (!part)
+            return zipFailure(QStringLiteral("無法寫入壓縮檔 %1：%2").arg(DestPath, openErrorText(openError)));
+        parts->opened.push_back(part);
+        for (size_t k = 0; k < dealt[p].size(); ++k)
+            parts->where[dealt[p][k]] = {p, zip_uint64_t(k)};
+    }
+    return Result::success();
+}
 
 } // namespace
 
@@ -469,48 +514,16 @@ Result ZipFolder(const QString& SrcFolder, const QString& DestPath, const QStrin
     // Deflate is nearly all of a save's time: the files are compressed on every core into part
     // archives beside the target, whose compressed data the archive then takes over as it stands.
     // An encrypted archive is compressed here in one pass.
-    PartFiles parts;
-    std::vector<std::pair<size_t, zip_uint64_t>> partEntry(entries.size(), {0, 0});
     const std::vector<std::vector<size_t>> dealt =
         password.isEmpty() ? dealFiles(entries, std::clamp(QThread::idealThreadCount(), 1, 4))
                            : std::vector<std::vector<size_t>>();
-    if (!dealt.empty()) {
-        for (size_t p = 0; p < dealt.size(); ++p) {
-            // Named as a save's temporary file, so one a killed save left is removed as such; none of
-            // them exists until written, so a name already drawn is drawn again.
-            QString path = freeTemporaryName(DestPath);
-            while (!path.isEmpty() && (path == temporary || std::find(parts.paths.begin(), parts.paths.end(),
-                                                                      path) != parts.paths.end()))
-                path = freeTemporaryName(DestPath);
-            if (path.isEmpty())
-                return zipFailure(QStringLiteral("無法在壓縮檔旁邊建立暫存檔：") + DestPath);
-            parts.paths.push_back(path);
-        }
+    const bool inParts = !dealt.empty();
+    PartFiles parts;
+    if (inParts) {
         if (beforeWrite)
             beforeWrite();
-        std::vector<std::future<QString>> running;
-        for (size_t p = 0; p < dealt.size(); ++p)
-            running.push_back(std::async(std::launch::async, compressPart, std::cref(entries),
-                                         std::cref(dealt[p]), parts.paths[p]));
-        QString failure;
-        for (std::future<QString>& part : running) {
-            while (part.wait_for(std::chrono::milliseconds(15)) != std::future_status::ready)
-                pump.pump();
-            const QString why = part.get();
-            if (failure.isEmpty())
-                failure = why;
-        }
-        if (!failure.isEmpty())
-            return zipFailure(QStringLiteral("無法寫入壓縮檔 %1：%2").arg(DestPath, failure));
-        for (size_t p = 0; p < dealt.size(); ++p) {
-            int openError = 0;
-            zip_t* part = zip_open(QFile::encodeName(parts.paths[p]).constData(), ZIP_RDONLY, &openError);
-            if (!part)
-                return zipFailure(QStringLiteral("無法寫入壓縮檔 %1：%2").arg(DestPath, openErrorText(openError)));
-            parts.opened.push_back(part);
-            for (size_t k = 0; k < dealt[p].size(); ++k)
-                partEntry[dealt[p][k]] = {p, zip_uint64_t(k)};
-        }
+        if (Result compressed = compressInParts(entries, dealt, DestPath, temporary, &pump, &parts); !compressed)
+            return compressed;
     }
 
     int openError = 0;
@@ -518,14 +531,13 @@ Result ZipFolder(const QString& SrcFolder, const QString& DestPath, const QStrin
     if (!archive)
         return zipFailure(QStringLiteral("無法建立壓縮檔 %1：%2").arg(DestPath, openErrorText(openError)));
     zip_register_progress_callback_with_state(archive, 0.001, progressCallback, nullptr, &pump);
-    const Result added = parts.opened.empty()
-                             ? addEntries(archive, entries, password.toUtf8(), &pump)
-                             : addCompressedEntries(archive, entries, parts.opened, partEntry, &pump);
+    const Result added = inParts ? addCompressedEntries(archive, entries, parts.opened, parts.where, &pump)
+                                 : addEntries(archive, entries, password.toUtf8(), &pump);
     if (!added) {
         zip_discard(archive);
         return added;
     }
-    if (beforeWrite && dealt.empty())
+    if (beforeWrite && !inParts)
         beforeWrite();
     // libzip reads the sources and writes the archive only here; on failure it removes its own
     // partial file, so neither the temporary name nor the old archive is touched.
