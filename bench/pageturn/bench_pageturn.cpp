@@ -74,9 +74,18 @@ double TimeTenLookupsAndTexts(frmQuestionGame* window, clsSqlDb& db, int round)
     return clock.nsecsElapsed() / 1e6;
 }
 
-// A character committed into field, timed until answer() holds its codes; then emptied outside the clock.
+// What the clock of a commit covers: until the codes stand in the answer box, or until the window
+// has also repainted what the commit changed.
+enum class Until
+{
+    Codes,
+    Painted
+};
+
+// A character committed into field, timed until answer() holds its codes (and the window is painted);
+// then emptied, and painted, outside the clock.
 double TimeCommitInto(QWidget* field, const QString& character, const std::function<QString()>& answer,
-                      const std::function<void()>& empty)
+                      const std::function<void()>& empty, Until until)
 {
     QElapsedTimer clock;
     clock.start();
@@ -84,16 +93,20 @@ double TimeCommitInto(QWidget* field, const QString& character, const std::funct
     commit.setCommitString(character);
     QApplication::sendEvent(field, &commit);
     const bool filled = !answer().isEmpty();
+    if (until == Until::Painted)
+        QCoreApplication::sendPostedEvents(field->window(), QEvent::UpdateRequest);
     const double ms = clock.nsecsElapsed() / 1e6;
     empty();
+    if (until == Until::Painted)
+        QCoreApplication::sendPostedEvents(field->window(), QEvent::UpdateRequest);
     return filled ? ms : -1;
 }
 
-double TimeCommit(ctlGameRow* row, const QString& character)
+double TimeCommit(ctlGameRow* row, const QString& character, Until until = Until::Codes)
 {
     return TimeCommitInto(
         row->txt->Field(), character, [row] { return row->txtAns->Text(); },
-        [row] { row->txt->SetText(QString()); });
+        [row] { row->txt->SetText(QString()); }, until);
 }
 
 // The same commit into two plain line edits with the row's fonts, the lookup run between them: what
@@ -116,10 +129,11 @@ struct PlainPair
     }
 };
 
-double TimePlainCommit(PlainPair& pair, const QString& character)
+double TimePlainCommit(PlainPair& pair, const QString& character, Until until = Until::Codes)
 {
     return TimeCommitInto(
-        &pair.question, character, [&pair] { return pair.answer.text(); }, [&pair] { pair.question.clear(); });
+        &pair.question, character, [&pair] { return pair.answer.text(); }, [&pair] { pair.question.clear(); },
+        until);
 }
 
 double TimeLookup(clsSqlDb& db, const QString& character)
@@ -219,6 +233,15 @@ int main(int argc, char* argv[])
             return 2;
         plainCommits << commit;
     }
+    // The rows' boxes lay their text out when painted: the commit with the window's repaint shows that
+    // the layout was not just moved past the clock.
+    QList<double> plainPainted;
+    for (int i = 0; i < Commits; ++i)
+        plainPainted << TimePlainCommit(plain, Characters.at(i % Characters.size()), Until::Painted);
+    QList<double> paintedCommits;
+    row->txt->Field()->setFocus();
+    for (int i = 0; i < Commits; ++i)
+        paintedCommits << TimeCommit(row, Characters.at(i % Characters.size()), Until::Painted);
 
     const double turnRatio = median(turnRatios);
     const double commitRatio = median(commitRatios);
@@ -232,6 +255,8 @@ int main(int argc, char* argv[])
     out << "  median ratio " << commitRatio << " (target at most 2.0)" << Qt::endl;
     out << "the same commit into two plain line edits, lookup between: median " << median(plainCommits) * 1000
         << " us (commit to codes / this: " << median(commits) / median(plainCommits) << ")" << Qt::endl;
+    out << "commit to codes and the window repainted: the rows " << median(paintedCommits) * 1000
+        << " us, two plain line edits " << median(plainPainted) * 1000 << " us" << Qt::endl;
     const bool turnMet = ReportResult(
         "page turn of game 2", QStringLiteral("%1 ms").arg(median(turns), 0, 'f', 2),
         QStringLiteral("%1 ms (ten lookups, texts)").arg(median(alone), 0, 'f', 2), turnRatio, 1.5);

@@ -3,12 +3,12 @@
 #include "core/typingxml.h"
 
 #include "ui/fontsubstitutes.h"
+#include "ui/linefield.h"
 #include "ui/messages.h"
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFocusEvent>
-#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextBoundaryFinder>
 #include <QTextCursor>
@@ -106,11 +106,11 @@ void AdvTextBox::LoadField()
         m_plain = nullptr;
     }
     if (m_password || !m_multiline) {
-        m_line = new QLineEdit(this);
+        m_line = new LineField(this);
         m_line->setMaxLength(FieldLimit);
         if (m_password)
-            m_line->setEchoMode(QLineEdit::Password);
-        connect(m_line, &QLineEdit::textEdited, this, &AdvTextBox::LineEdited);
+            m_line->setEchoMode(LineField::Password);
+        connect(m_line, &LineField::textEdited, this, &AdvTextBox::LineEdited);
         m_field = m_line;
     } else {
         m_plain = new QPlainTextEdit(this);

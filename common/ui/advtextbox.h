@@ -3,11 +3,11 @@
 #include <QString>
 #include <QWidget>
 
-class QLineEdit;
+class LineField;
 class QPlainTextEdit;
 
-// The text box of the question rows and the game-5 passage: a native single-line, multi-line or
-// password field with a change notification on every edit. Each notification raises, in order,
+// The text box of the question rows and the game-5 passage: a single-line, multi-line or password
+// field with a change notification on every edit. Each notification raises, in order,
 // AttemptChange, then (only when the text differs from the last known text) BeforeChange and Change,
 // then AttemptedChange, all four with the previous and the new text. Setting Text runs one
 // notification before it returns, exactly as an edit does.
@@ -78,7 +78,7 @@ public:
 
     // True when the box holds an element with this id (full-width spaces removed): its field "tbox".
     bool isElement(const QString& id) const;
-    // The native field: a QLineEdit (single-line, password) or a QPlainTextEdit (multi-line).
+    // The field: a LineField (single-line, password) or a QPlainTextEdit (multi-line).
     QWidget* Field() const { return m_field; }
     // The page of the field's kind: "data/tb_singleline", "data/tb_multiline" or "data/tb_password".
     QString PageName() const;
@@ -117,7 +117,7 @@ private:
     void PlainEdited();
     void NotifyChange();
 
-    QLineEdit* m_line = nullptr;
+    LineField* m_line = nullptr;
     QPlainTextEdit* m_plain = nullptr;
     QWidget* m_field = nullptr;
     bool m_writing = false;

@@ -9,6 +9,7 @@
 #include "ui/art/editorframe.h"
 #include "ui/dialogs.h"
 #include "ui/hotbutton.h"
+#include "ui/linefield.h"
 #include "ui/messages.h"
 
 #include <QButtonGroup>
@@ -16,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMap>
 #include <QPushButton>
 #include <QRadioButton>
@@ -224,7 +224,7 @@ bool frmQuestionGame::eventFilter(QObject* watched, QEvent* event)
         if (target) {
             // Not a Tab focus: the box's text is not selected, so typing never replaces it unasked.
             target->setFocus(Qt::OtherFocusReason);
-            if (auto* line = qobject_cast<QLineEdit*>(target))
+            if (auto* line = qobject_cast<LineField*>(target))
                 line->end(false);
         }
         return true;

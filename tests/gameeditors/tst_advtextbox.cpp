@@ -4,7 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
-#include <QLineEdit>
+#include "ui/linefield.h"
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -98,7 +98,7 @@ private slots:
         AdvTextBox* box = shownBox(&host, -1);
         box->SetText(start);
         QVERIFY(QTest::qWaitForWindowActive(&host));
-        auto* line = qobject_cast<QLineEdit*>(box->Field());
+        auto* line = qobject_cast<LineField*>(box->Field());
         QVERIFY(line);
         line->end(false);
         EventLog log;
@@ -146,7 +146,7 @@ private slots:
         AdvTextBox* box = shownBox(&host, limit);
         box->SetText(start);
         QVERIFY(QTest::qWaitForWindowActive(&host));
-        auto* line = qobject_cast<QLineEdit*>(box->Field());
+        auto* line = qobject_cast<LineField*>(box->Field());
         line->end(false);
         QSignalSpy changes(box, &AdvTextBox::Change);
         commit(line, QString(), commitText);
@@ -162,7 +162,7 @@ private slots:
         AdvTextBox* box = shownBox(&host, 6);
         box->SetText(u"甲乙"_s);
         QVERIFY(QTest::qWaitForWindowActive(&host));
-        auto* line = qobject_cast<QLineEdit*>(box->Field());
+        auto* line = qobject_cast<LineField*>(box->Field());
         line->setCursorPosition(1);
         QApplication::clipboard()->setText(u"一二三四五六七"_s);
         QSignalSpy changes(box, &AdvTextBox::Change);
@@ -241,9 +241,9 @@ private slots:
         QVERIFY(qobject_cast<QPlainTextEdit*>(box.Field()));
         QCOMPARE(box.Text(), u"秘密"_s);
         box.SetPassword(true);
-        auto* line = qobject_cast<QLineEdit*>(box.Field());
+        auto* line = qobject_cast<LineField*>(box.Field());
         QVERIFY(line);
-        QCOMPARE(line->echoMode(), QLineEdit::Password);
+        QCOMPARE(line->echoMode(), LineField::Password);
         QCOMPARE(box.PageName(), u"data/tb_password"_s);
         QCOMPARE(box.Text(), u"秘密"_s);
         QCOMPARE(loaded.count(), 3);
@@ -270,7 +270,7 @@ private slots:
         AdvTextBox box;
         box.SetAlign(given);
         QCOMPARE(box.Align(), stored);
-        auto* line = qobject_cast<QLineEdit*>(box.Field());
+        auto* line = qobject_cast<LineField*>(box.Field());
         QCOMPARE(int(line->alignment() & Qt::AlignHorizontal_Mask), alignment);
     }
 

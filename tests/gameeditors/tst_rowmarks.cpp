@@ -7,7 +7,7 @@
 
 #include <QClipboard>
 #include <QLabel>
-#include <QLineEdit>
+#include "ui/linefield.h"
 
 using namespace Qt::StringLiterals;
 
@@ -105,7 +105,7 @@ private slots:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
         QCOMPARE(window->CurPage, 2);
-        auto* first = qobject_cast<QLineEdit*>(window->Row(0)->txt->Field());
+        auto* first = qobject_cast<LineField*>(window->Row(0)->txt->Field());
         QCOMPARE(QApplication::focusWidget(), first);
         QCOMPARE(first->text(), u"月"_s);
         QVERIFY(!first->hasSelectedText());
