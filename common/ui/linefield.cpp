@@ -293,26 +293,20 @@ void LineField::paste()
 
 void LineField::undo()
 {
-    if (m_undo.isEmpty() || m_readOnly)
-        return;
-    m_redo.append(State{m_text, m_cursor, m_anchor});
-    const State state = m_undo.takeLast();
-    const QString oldText = m_text;
-    const int oldCursor = m_cursor;
-    const bool oldSelection = hasSelectedText();
-    m_text = state.text;
-    m_cursor = state.cursor;
-    m_anchor = state.anchor;
-    m_lastEditTyping = false;
-    changed(oldText, oldCursor, oldSelection, true);
+    stepHistory(m_undo, m_redo);
 }
 
 void LineField::redo()
 {
-    if (m_redo.isEmpty() || m_readOnly)
+    stepHistory(m_redo, m_undo);
+}
+
+void LineField::stepHistory(QList<State>& from, QList<State>& to)
+{
+    if (from.isEmpty() || m_readOnly)
         return;
-    m_undo.append(State{m_text, m_cursor, m_anchor});
-    const State state = m_redo.takeLast();
+    to.append(State{m_text, m_cursor, m_anchor});
+    const State state = from.takeLast();
     const QString oldText = m_text;
     const int oldCursor = m_cursor;
     const bool oldSelection = hasSelectedText();

@@ -131,6 +131,8 @@ private:
     // Deletes [from, to) as the user's edit.
     void removeRange(int from, int to, EditKind kind = EditKind::Other);
     void pushUndo(EditKind kind);
+    // Undo and redo: the state on top of from comes back, the present one goes onto to.
+    void stepHistory(QList<State>& from, QList<State>& to);
     // After a change of text, caret or selection: repaint, tell the input method and assistive tools,
     // emit the signals.
     void changed(const QString& oldText, int oldCursor, bool oldSelection, bool edited);
