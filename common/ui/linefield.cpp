@@ -160,18 +160,21 @@ int LineField::selectionEnd() const
     return hasSelectedText() ? std::max(m_cursor, m_anchor) : -1;
 }
 
-void LineField::setSelection(int start, int length)
+void LineField::select(int anchor, int cursor)
 {
     const int size = int(m_text.size());
-    start = std::clamp(start, 0, size);
-    const int end = std::clamp(start + length, 0, size);
-    const QString same = m_text;
     const int oldCursor = m_cursor;
     const bool oldSelection = hasSelectedText();
-    m_anchor = start;
-    m_cursor = end;
+    m_anchor = std::clamp(anchor, 0, size);
+    m_cursor = std::clamp(cursor, 0, size);
+    changed(m_text, oldCursor, oldSelection, false);
+}
+
+void LineField::setSelection(int start, int length)
+{
+    start = std::clamp(start, 0, int(m_text.size()));
     m_lastEditTyping = false;
-    changed(same, oldCursor, oldSelection, false);
+    select(start, start + length);
 }
 
 void LineField::selectAll()
@@ -181,24 +184,16 @@ void LineField::selectAll()
 
 void LineField::deselect()
 {
-    if (!hasSelectedText())
-        return;
-    const bool oldSelection = true;
-    m_anchor = m_cursor;
-    changed(m_text, m_cursor, oldSelection, false);
+    if (hasSelectedText())
+        select(m_cursor, m_cursor);
 }
 
 void LineField::moveCursor(int position, bool mark)
 {
     position = std::clamp(position, 0, int(m_text.size()));
-    const int oldCursor = m_cursor;
-    const bool oldSelection = hasSelectedText();
-    m_cursor = position;
-    if (!mark)
-        m_anchor = position;
-    if (position != oldCursor)
+    if (position != m_cursor)
         m_lastEditTyping = false;
-    changed(m_text, oldCursor, oldSelection, false);
+    select(mark ? m_anchor : position, position);
 }
 
 void LineField::setCursorPosition(int position)

@@ -136,6 +136,8 @@ private:
     // After a change of text, caret or selection: repaint, tell the input method and assistive tools,
     // emit the signals.
     void changed(const QString& oldText, int oldCursor, bool oldSelection, bool edited);
+    // Every change of caret or selection alone comes here; positions are clamped to the text.
+    void select(int anchor, int cursor);
     void moveCursor(int position, bool mark);
     void restartBlink();
     QString maskedText() const;
